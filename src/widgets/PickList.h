@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+class QComboBox;
+
+// A visible, editable list of names paired by position with a hidden list of keys. The refill that owns a pair
+// is the only code that empties or fills it; picking name i makes key i current.
+namespace picklist {
+
+// Empties both lists; afterwards neither has a current item and the visible text is empty.
+void clear(QComboBox* names, QComboBox* keys);
+
+// Appends one item to both lists.
+void append(QComboBox* names, QComboBox* keys, const QString& name, const QString& key);
+
+// Leaves both lists without a current item after a fill.
+void finishFill(QComboBox* names, QComboBox* keys);
+
+// The select handler: key i becomes current for the picked name i.
+void select(QComboBox* names, QComboBox* keys);
+
+// The key of the chosen item: the hidden list's text, but only while the visible text still names the item
+// that was picked; typed text that names no picked item chooses nothing.
+QString chosenKey(const QComboBox* names, const QComboBox* keys);
+
+// A hidden key list (a combo box that is never shown).
+QComboBox* makeKeyList(QWidget* parent, const QString& objectName);
+
+// A visible, editable list of names.
+QComboBox* makeNameList(QWidget* parent, const QString& objectName);
+
+} // namespace picklist

@@ -1,0 +1,509 @@
+#include "BenchOperations.h"
+
+#include "Generator.h"
+#include "app/Program.h"
+#include "app/TForm1.h"
+#include "budget/TDetail.h"
+#include "store/Database.h"
+#include "store/DbSetup.h"
+#include "widgets/DataGrid.h"
+#include "widgets/MoneyEdit.h"
+#include "widgets/NavBar.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QScrollBar>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <tuple>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+class QuietDialogs final : public Dialogs {
+public:
+    void warning(const QString& text) override { std::fprintf(stderr, "warning: %s\n", qPrintable(text)); }
+    bool question(const QString&) override { return true; }
+    void information(const QString&) override {}
+    void error(const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
+};
+
+qint64 monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<qint64>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+long peakResidentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+struct Stats {
+    double median = 0;
+    double min = 0;
+    double max = 0;
+};
+
+Stats stats(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    return {samples[samples.size() / 2], samples.front(), samples.back()};
+}
+
+Stats timeIt(int runs, const std::function<void()>& operation) {
+    std::vector<double> samples;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        operation();
+        samples.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    return stats(samples);
+}
+
+struct Row {
+    QString operation;
+    Stats measured;
+    Stats reference;
+    double target = 0; // ratio
+    QString unit = QStringLiteral("ms");
+};
+
+std::vector<Row> g_rows;
+
+void report(const QString& operation, const Stats& measured, const Stats& reference, double target) {
+    g_rows.push_back({operation, measured, reference, target});
+    std::printf("%-44s median %9.2f  min %9.2f  max %9.2f | ref median %9.2f | ratio %5.2f (target <= %.1f)\n",
+                qPrintable(operation), measured.median, measured.min, measured.max, reference.median,
+                measured.median / std::max(reference.median, 1e-6), target);
+    std::fflush(stdout);
+}
+
+// A plain-SQLite statement run to its end, for the references.
+void plainQuery(store::Database& db, const QString& sql, const std::function<void(store::Statement&)>& bind = {}) {
+    store::Statement statement(db, sql);
+    if (bind)
+        bind(statement);
+    while (statement.step()) {
+        for (int i = 0; i < statement.columnCount(); ++i)
+            (void)statement.value(i);
+    }
+}
+
+struct Running {
+    QuietDialogs dialogs;
+    std::unique_ptr<Program> program;
+
+    explicit Running(const QString& dbDirectory) {
+        ProgramOptions options;
+        options.databaseDirectory = dbDirectory;
+        options.splashMilliseconds = 1;
+        options.dialogs = &dialogs;
+        program = std::make_unique<Program>(options);
+        program->createWindows();
+        program->form1->show();
+    }
+};
+
+bool copyDirectory(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    for (const QString& name : QDir(from).entryList(QDir::Files | QDir::Hidden)) {
+        if (!QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name)))
+            return false;
+    }
+    return true;
+}
+
+// The month detail window is not built on this branch yet: its row stays in the table, unmeasured.
+void benchDetail(Program&) {
+    std::printf("%-44s visaDetail: not measured\n", "visaDetail, a month of 10000 rows");
+    std::fflush(stdout);
+}
+
+// A grid step as the user meets it: the change and the window drawn. Prints the change and the drawing apart
+// when the step is slow.
+double gridStep(TForm1& f, const std::function<void()>& step) {
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    const double changed = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    QApplication::processEvents();
+    const double events = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    f.repaint();
+    const double total = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    if (total >= 50.0)
+        std::printf("    (change %.2f ms, events %.2f ms, drawing %.2f ms)\n", changed, events - changed,
+                    total - events);
+    return total;
+}
+
+int g_slowSteps = 0;
+
+void reportStep(const QString& step, double ms) {
+    if (ms >= 50.0)
+        ++g_slowSteps;
+    std::printf("%-44s %9.2f ms (target < 50 ms)%s\n", qPrintable(step), ms, ms >= 50.0 ? "  MISSED" : "");
+    std::fflush(stdout);
+}
+
+// The main window's grids on the big tables, on a freshly started program: each tab shown for the first time,
+// scrolled to its end and back, the cursor moved to the last row.
+void benchScrolling(const QString& dbDirectory) {
+    QElapsedTimer timer;
+    timer.start();
+    QuietDialogs dialogs;
+    ProgramOptions options;
+    options.databaseDirectory = dbDirectory;
+    options.splashMilliseconds = 1;
+    options.dialogs = &dialogs;
+    Program program(options);
+    program.createWindows();
+    reportStep(QStringLiteral("grids: windows created, grids bound"), static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    TForm1& f = *program.form1;
+    f.resize(900, 640);
+    f.show();
+    QApplication::processEvents();
+    reportStep(QStringLiteral("grids: Konto tab drawn"), gridStep(f, [] {}));
+    for (const auto& [tab, name, grid] :
+         {std::tuple{2, QStringLiteral("Utgift"), f.Utgrid}, std::tuple{1, QStringLiteral("Inkomst"), f.InGrid1}}) {
+        DataGrid* g = grid;
+        reportStep(QStringLiteral("grids: %1 tab shown").arg(name),
+                   gridStep(f, [&] { f.AdvNavBar1->setActiveTabIndex(tab); }));
+        reportStep(QStringLiteral("grids: %1 scrolled to the top").arg(name), gridStep(f, [&] { g->scrollToTop(); }));
+        reportStep(QStringLiteral("grids: %1 scrolled to the middle").arg(name),
+                   gridStep(f, [&] { g->verticalScrollBar()->setValue(g->verticalScrollBar()->maximum() / 2); }));
+        reportStep(QStringLiteral("grids: %1 scrolled to the end").arg(name),
+                   gridStep(f, [&] { g->scrollToBottom(); }));
+        reportStep(QStringLiteral("grids: %1 cursor to the first row").arg(name),
+                   gridStep(f, [&] { g->tableModel()->table().first(); }));
+        reportStep(QStringLiteral("grids: %1 cursor to the last row").arg(name),
+                   gridStep(f, [&] { g->tableModel()->table().last(); }));
+        double worst = 0;
+        for (int page = 0; page < 20; ++page)
+            worst = std::max(worst, gridStep(f, [&] {
+                                 QScrollBar* bar = g->verticalScrollBar();
+                                 bar->setValue(bar->value() - bar->pageStep());
+                             }));
+        reportStep(QStringLiteral("grids: %1 page up, worst of 20").arg(name), worst);
+    }
+    reportStep(QStringLiteral("grids: Kontoplan tab shown"), gridStep(f, [&] { f.AdvNavBar1->setActiveTabIndex(4); }));
+    reportStep(QStringLiteral("grids: Budget tab shown"), gridStep(f, [&] { f.AdvNavBar1->setActiveTabIndex(3); }));
+}
+
+// The Period rows as generated, to make the same rows due again between runs.
+std::vector<std::pair<qint64, QString>> periodDates(store::Database& db) {
+    std::vector<std::pair<qint64, QString>> dates;
+    store::Statement query(db, QStringLiteral("SELECT Id, PeriodNext FROM Period"));
+    while (query.step())
+        dates.emplace_back(query.intValue(0), query.textValue(1));
+    return dates;
+}
+
+void restorePeriod(Program& p, const std::vector<std::pair<qint64, QString>>& dates) {
+    {
+        store::Transaction transaction(p.database);
+        store::Statement update(p.database, QStringLiteral("UPDATE Period SET PeriodNext = ?1 WHERE Id = ?2"));
+        for (const auto& [id, next] : dates) {
+            update.bindText(1, next);
+            update.bindInt(2, id);
+            update.step();
+            update.reset();
+        }
+        transaction.commit();
+    }
+    for (store::Table* table : {&p.konto, &p.inkomst, &p.utgift, &p.kontoplan, &p.period})
+        table->discardAfterRollback();
+}
+
+// kollaPeriod on the generated recurring expenses, half of them due, against the same writes made as plain
+// transactions. The database is a fresh copy; the start-up's own booking is undone by restoring the dates.
+void benchBooking(const QString& generated, const QString& copy) {
+    if (!copyDirectory(generated, copy)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(generated));
+        return;
+    }
+    std::vector<std::pair<qint64, QString>> dates;
+    {
+        store::Database db;
+        db.open(copy);
+        dates = periodDates(db);
+    }
+    Running running(copy);
+    Program& p = *running.program;
+    const QDateTime now = QDateTime::currentDateTime();
+    int due = 0;
+    for (const auto& date : dates)
+        due += QDate::fromString(date.second.left(10), Qt::ISODate).startOfDay() <= now ? 1 : 0;
+    constexpr int runs = 5;
+    std::vector<double> measured;
+    std::vector<double> reference;
+    for (int i = 0; i < runs; ++i) {
+        restorePeriod(p, dates);
+        QElapsedTimer timer;
+        timer.start();
+        p.form1->kollaPeriod();
+        measured.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+
+        restorePeriod(p, dates);
+        timer.restart();
+        store::Statement dueRows(p.database,
+                                 QStringLiteral("SELECT Id, PeriodNext, PeriodIntervall, PeriodKonto, PeriodKP, "
+                                                "PeriodSumma FROM Period WHERE PeriodNext <= ?1 ORDER BY Id"));
+        dueRows.bindText(1, now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
+        store::Statement insert(p.database,
+                                QStringLiteral("INSERT INTO Utgift (UtDatum, UtKonto, UtYear, UtMonth, UtSumma, "
+                                               "UtPKonto) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
+        store::Statement balance(p.database, QStringLiteral("UPDATE Konto2 SET Ksumma = Ksumma - ?1 WHERE Konto = ?2"));
+        store::Statement next(p.database, QStringLiteral("UPDATE Period SET PeriodNext = ?1 WHERE Id = ?2"));
+        while (dueRows.step()) {
+            const QDate date = QDate::fromString(dueRows.textValue(1).left(10), Qt::ISODate);
+            store::Transaction transaction(p.database);
+            insert.bindText(1, date.toString(Qt::ISODate));
+            insert.bindText(2, dueRows.textValue(3));
+            insert.bindInt(3, date.year());
+            insert.bindInt(4, date.month());
+            insert.bindInt(5, dueRows.intValue(5));
+            insert.bindText(6, dueRows.textValue(4));
+            insert.step();
+            insert.reset();
+            balance.bindInt(1, dueRows.intValue(5));
+            balance.bindInt(2, dueRows.textValue(3).toLongLong());
+            balance.step();
+            balance.reset();
+            next.bindText(1, date.addMonths(static_cast<int>(dueRows.intValue(2))).toString(Qt::ISODate));
+            next.bindInt(2, dueRows.intValue(0));
+            next.step();
+            next.reset();
+            transaction.commit();
+        }
+        reference.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    report(QStringLiteral("kollaPeriod, %1 due rows").arg(due), stats(measured), stats(reference), 1.3);
+}
+
+int dueRecurring(const QString& dbDirectory) {
+    store::Database db;
+    db.open(dbDirectory);
+    store::Statement due(db, QStringLiteral("SELECT COUNT(*) FROM Period WHERE PeriodNext <= ?1"));
+    due.bindText(1, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
+    due.step();
+    return static_cast<int>(due.intValue(0));
+}
+
+} // namespace
+
+int startupChild(const QString& dbDirectory, qint64 spawnedNs) {
+    Running running(dbDirectory);
+    QApplication::processEvents();
+    const double elapsed = static_cast<double>(monotonicNs() - spawnedNs) / 1e6;
+    std::printf("%.3f %ld\n", elapsed, peakResidentKb());
+    return running.program->started ? 0 : 1;
+}
+
+int runSuite(const QString& workDirectory) {
+    const QString big = workDirectory + QStringLiteral("/big/Db");
+    const QString manyAccounts = workDirectory + QStringLiteral("/accounts/Db");
+    const QString empty = workDirectory + QStringLiteral("/empty/Db");
+    if (!QFile::exists(big)) {
+        std::printf("generating %s ...\n", qPrintable(big));
+        std::fflush(stdout);
+        generateDatabase(big, GeneratorOptions{});
+    }
+    if (!QFile::exists(manyAccounts)) {
+        GeneratorOptions options;
+        options.accounts = 1000;
+        options.expenses = 1000;
+        options.incomes = 1000;
+        options.recurring = 0;
+        generateDatabase(manyAccounts, options);
+    }
+    if (!QFile::exists(empty)) {
+        // Empty tables but one account, so the start-up asks for none.
+        GeneratorOptions options;
+        options.accounts = 1;
+        options.extraCategories = 0;
+        options.expenses = 0;
+        options.incomes = 0;
+        options.recurring = 0;
+        generateDatabase(empty, options);
+    }
+    // The measured runs change their database: work on copies.
+    const QString work = workDirectory + QStringLiteral("/run");
+    QDir(work).removeRecursively();
+    const QString bigCopy = work + QStringLiteral("/big/Db");
+    const QString emptyCopy = work + QStringLiteral("/empty/Db");
+    if (!copyDirectory(big, bigCopy) || !copyDirectory(empty, emptyCopy))
+        return 1;
+
+    // Start-up and peak memory: separate processes.
+    const auto startups = [&](const QString& db, int runs, long* peakKb) {
+        std::vector<double> samples;
+        for (int i = 0; i < runs; ++i) {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--startup"), db, QString::number(monotonicNs())});
+            child.waitForFinished(600000);
+            const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
+            if (child.exitCode() != 0 || parts.size() != 2) {
+                std::fprintf(stderr, "start-up on %s failed: %s\n", qPrintable(db),
+                             child.readAllStandardError().constData());
+                continue;
+            }
+            samples.push_back(parts[0].toDouble());
+            *peakKb = std::max(*peakKb, parts[1].toLong());
+        }
+        if (samples.empty())
+            samples.push_back(0);
+        return stats(samples);
+    };
+    long bigPeak = 0;
+    long emptyPeak = 0;
+    // The first start of the day makes the daily copy, and each start books every due recurring expense once:
+    // start until nothing is due, so the measured starts compare opening the program, not booking.
+    for (int i = 0; i < 16 && dueRecurring(bigCopy) > 0; ++i)
+        startups(bigCopy, 1, &bigPeak);
+    startups(emptyCopy, 1, &emptyPeak);
+    bigPeak = emptyPeak = 0;
+    const Stats bigStart = startups(bigCopy, 7, &bigPeak);
+    const Stats emptyStart = startups(emptyCopy, 7, &emptyPeak);
+    report(QStringLiteral("start-up (process start to main window)"), bigStart, emptyStart, 1.2);
+    std::printf("%-44s big %ld kB, empty %ld kB, difference %.1f MB (target <= +30 MB)\n", "peak resident memory",
+                bigPeak, emptyPeak, static_cast<double>(bigPeak - emptyPeak) / 1024.0);
+
+    {
+        Running accounts(manyAccounts);
+        Program& p = *accounts.program;
+        report(
+            QStringLiteral("FyllKonto, 1000 accounts"), timeIt(21, [&] { p.form1->FyllKonto(); }),
+            timeIt(21,
+                   [&] { plainQuery(p.database, QStringLiteral("SELECT Konto, Knamn, Kdebit, Ksumma FROM Konto2")); }),
+            2.0);
+    }
+
+    benchScrolling(bigCopy);
+
+    Running running(bigCopy);
+    Program& p = *running.program;
+    TForm1& f = *p.form1;
+    report(QStringLiteral("FyllKontoplan, 2040 categories"), timeIt(21, [&] { f.FyllKontoplan(); }),
+           timeIt(21,
+                  [&] {
+                      plainQuery(p.database, QStringLiteral("SELECT KPnummer, KPnamn, KPtyp, KPBudget FROM Kontoplan"));
+                  }),
+           2.0);
+
+    f.DateTimePicker1->setDate(QDate(2020, 6, 1));
+    const QString yearSums =
+        QStringLiteral("SELECT %1Month, SUM(round_half_even(%1Summa, 10000)) FROM %2 WHERE %1Year = ?1 "
+                       "AND %1Month BETWEEN 1 AND 12 GROUP BY %1Month");
+    report(QStringLiteral("fyllRapport, one year"), timeIt(11, [&] { f.fyllRapport(); }),
+           timeIt(11,
+                  [&] {
+                      for (const auto& [prefix, table] : {std::pair{QStringLiteral("In"), QStringLiteral("Inkomst")},
+                                                          std::pair{QStringLiteral("Ut"), QStringLiteral("Utgift")}})
+                          plainQuery(p.database, yearSums.arg(prefix, table),
+                                     [](store::Statement& s) { s.bindInt(1, 2020); });
+                  }),
+           1.5);
+
+    // The budget view for the first expense category of the chart.
+    p.kontoplan.locate(QStringLiteral("KPnummer"), QStringLiteral("4100"));
+    const int categoryRow = static_cast<int>(p.kontoplan.currentRow()) + 1;
+    report(QStringLiteral("budget against actual, one category"),
+           timeIt(11,
+                  [&] {
+                      p.kontoplan.moveToRow(categoryRow - 1);
+                      f.DBAdvGrid2DblClickCell(categoryRow, 1);
+                  }),
+           timeIt(11,
+                  [&] {
+                      plainQuery(
+                          p.database,
+                          QStringLiteral("SELECT UtMonth, SUM(round_half_even(UtSumma, 10000)) FROM Utgift WHERE "
+                                         "UtPKonto = ?1 AND UtYear = ?2 AND UtSumma IS NOT NULL GROUP BY UtMonth"),
+                          [](store::Statement& s) {
+                              s.bindText(1, QStringLiteral("4100"));
+                              s.bindInt(2, 2020);
+                          });
+                  }),
+           1.5);
+
+    benchDetail(p);
+
+    // Durable writes through the handlers against the same INSERT + UPDATE as one plain transaction.
+    const auto pick = [](QComboBox* names, int index, const std::function<void()>& select) {
+        names->setCurrentIndex(index);
+        select();
+    };
+    f.AdvNavBar1->setProperty("ActiveTabIndex", 2);
+    const auto addExpense = [&] {
+        pick(f.ComboBox14, 0, [&] { f.ComboBox14Select(); });
+        pick(f.ComboBox8, 1, [&] { f.ComboBox8Select(); });
+        f.UtAdvMoneyEdit1->setText(QStringLiteral("123,45"));
+        f.AdvGlowButton8Click();
+    };
+    const auto addIncome = [&] {
+        pick(f.ComboBox10, 0, [&] { f.ComboBox10Select(); });
+        pick(f.ComboBox13, 0, [&] { f.ComboBox13Select(); });
+        f.InAdvMoneyEdit1->setText(QStringLiteral("123,45"));
+        f.AdvGlowButton4Click();
+    };
+    const auto deleteExpense = [&] {
+        p.utgift.last();
+        f.UtgridRightClickCell(1, 1);
+    };
+    const auto plainWrite = [&] {
+        store::Transaction transaction(p.database);
+        plainQuery(p.database,
+                   QStringLiteral("INSERT INTO Utgift (UtDatum, UtKonto, UtYear, UtMonth, UtSumma, UtPKonto) "
+                                  "VALUES ('2026-12-11', '1', 2026, 12, 1234500, '4100')"));
+        plainQuery(p.database, QStringLiteral("UPDATE Konto2 SET Ksumma = Ksumma - 1234500 WHERE Konto = 1"));
+        transaction.commit();
+    };
+    // Each handler run alternates with a reference run, so both meet the same disk; the tables take in the
+    // reference's rows outside the timing.
+    const auto alternate = [&](const std::function<void()>& handler) {
+        std::vector<double> measured;
+        std::vector<double> reference;
+        for (int i = 0; i < 21; ++i) {
+            measured.push_back(timeIt(1, handler).median);
+            reference.push_back(timeIt(1, plainWrite).median);
+            p.utgift.refresh();
+            p.konto.refresh();
+        }
+        return std::pair{stats(measured), stats(reference)};
+    };
+    const auto [expense, expenseReference] = alternate(addExpense);
+    const auto [income, incomeReference] = alternate(addIncome);
+    const auto [removal, removalReference] = alternate(deleteExpense);
+    report(QStringLiteral("add expense, durable"), expense, expenseReference, 1.3);
+    report(QStringLiteral("add income, durable"), income, incomeReference, 1.3);
+    report(QStringLiteral("delete expense, durable"), removal, removalReference, 1.3);
+
+    benchBooking(big, work + QStringLiteral("/booking/Db"));
+
+    int missed = g_slowSteps;
+    for (const Row& row : g_rows)
+        missed += row.measured.median > row.target * row.reference.median ? 1 : 0;
+    if (bigPeak - emptyPeak > 30 * 1024)
+        ++missed;
+    std::printf("%d target(s) missed\n", missed);
+    return missed == 0 ? 0 : 1;
+}
+
+} // namespace bench

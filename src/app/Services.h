@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ledger/Clock.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QUrl>
@@ -26,11 +28,7 @@ public:
     void error(const QString& text) override;
 };
 
-class Clock {
-public:
-    virtual ~Clock() = default;
-    virtual QDateTime now() const { return QDateTime::currentDateTime(); }
-};
+using Clock = ledger::Clock;
 
 // Called first in main: names the system's time zone file in TZ when TZ is unset, so the C library reads the
 // zone once instead of looking at /etc/localtime again at every reading of the clock. A zone changed while

@@ -13,6 +13,20 @@ std::int64_t divideHalfEven(std::int64_t a, std::int64_t b) {
     return q;
 }
 
+std::optional<Amount> checkedSum(Amount a, Amount b) {
+    Amount result = 0;
+    if (__builtin_add_overflow(a, b, &result))
+        return std::nullopt;
+    return result;
+}
+
+std::optional<Amount> checkedDifference(Amount a, Amount b) {
+    Amount result = 0;
+    if (__builtin_sub_overflow(a, b, &result))
+        return std::nullopt;
+    return result;
+}
+
 std::int64_t wholeUnits(Amount amount) {
     return divideHalfEven(amount, kUnitsPerWhole);
 }

@@ -11,6 +11,13 @@ namespace store {
 using Amount = std::int64_t;
 inline constexpr Amount kUnitsPerWhole = 10000;
 
+// The largest amount the program takes as one amount from the user: an entry, a transfer, an opening balance.
+inline constexpr Amount kLargestAmount = 100'000'000'000'000; // 10 000 000 000,0000
+
+// a + b and a - b, or nothing when the result does not fit in an amount.
+std::optional<Amount> checkedSum(Amount a, Amount b);
+std::optional<Amount> checkedDifference(Amount a, Amount b);
+
 // The nearest whole number of units, a half to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 std::int64_t wholeUnits(Amount amount);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LedgerFixture.h"
 #include "app/Program.h"
 
 #include <QStringList>
@@ -27,12 +28,6 @@ public:
 
     std::vector<Message> messages;
     std::deque<bool> answers;
-};
-
-class FakeClock final : public Clock {
-public:
-    QDateTime now() const override { return current; }
-    QDateTime current{QDate(2026, 3, 10), QTime(12, 0)};
 };
 
 class RecordingUrlOpener final : public UrlOpener {

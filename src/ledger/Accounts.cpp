@@ -1,0 +1,118 @@
+#include "ledger/Accounts.h"
+
+#include "ledger/Amounts.h"
+#include "ledger/Session.h"
+
+namespace ledger {
+
+bool locateAccount(Session& session, const QString& key) {
+    session.konto.first();
+    return session.konto.locate(u"Konto", key);
+}
+
+Result<qint64> createAccount(Session& session, const NewAccount& account) {
+    if (account.name.trimmed().isEmpty())
+        return Result<qint64>::refused(Refusal::NoName);
+    if (account.type.trimmed().isEmpty())
+        return Result<qint64>::refused(Refusal::NoType);
+    if (account.opening.status != store::ParseStatus::Empty) {
+        const Refusal refusal = checkTypedAmount(account.opening, AmountRule::NonZero);
+        if (refusal != Refusal::None && refusal != Refusal::NoAmount)
+            return Result<qint64>::refused(refusal);
+    }
+    store::Table& konto = session.konto;
+    konto.last();
+    konto.append();
+    konto.setText(u"Knummer", account.number);
+    konto.setText(u"Knamn", account.name);
+    konto.setText(u"Ktyp", account.type);
+    if (account.opening.status == store::ParseStatus::Empty)
+        konto.setNull(u"Ksumma");
+    else
+        konto.setAmount(u"Ksumma", account.opening.amount);
+    konto.setText(u"Kdebit", account.side == Side::Asset ? QStringLiteral("D") : QStringLiteral("K"));
+    konto.post();
+    const qint64 key = konto.currentRowId();
+    session.announce(Change::Accounts);
+    return {Refusal::None, key};
+}
+
+Result<> deleteAccount(Session& session, qint64 key) {
+    store::Table& konto = session.konto;
+    if (!konto.moveToRowId(key))
+        return Result<>::refused(Refusal::NoSuchRow);
+    konto.deleteCurrent();
+    session.announce(Change::Accounts);
+    return {};
+}
+
+Result<> transfer(Session& session, const Transfer& move) {
+    const Refusal amountRefusal = checkTypedAmount(move.amount, AmountRule::NonZero);
+    if (amountRefusal != Refusal::None)
+        return Result<>::refused(amountRefusal);
+    if (move.fromKey.isEmpty() || move.toKey.isEmpty())
+        return Result<>::refused(Refusal::NoAccount);
+    if (move.fromKey == move.toKey)
+        return Result<>::refused(Refusal::SameAccount);
+    const Amount amount = move.amount.amount;
+    store::Table& konto = session.konto;
+    store::Transaction transaction(session.database);
+    // Refused after reading only: nothing to take back.
+    const auto refuse = [&transaction](Refusal why) {
+        transaction.commit();
+        return Result<>::refused(why);
+    };
+    if (!locateAccount(session, move.toKey))
+        return refuse(Refusal::AccountGone);
+    const Amount toBalance = konto.asAmount(u"Ksumma");
+    if (!locateAccount(session, move.fromKey))
+        return refuse(Refusal::AccountGone);
+    const Amount fromBalance = konto.asAmount(u"Ksumma");
+    if (fromBalance < amount)
+        return refuse(Refusal::NotCovered);
+    const std::optional<Amount> fromAfter = store::checkedDifference(fromBalance, amount);
+    const std::optional<Amount> toAfter = store::checkedSum(toBalance, amount);
+    if (!fromAfter || !toAfter)
+        return refuse(Refusal::WouldOverflow);
+    konto.edit();
+    konto.setAmount(u"Ksumma", *fromAfter);
+    konto.post();
+    locateAccount(session, move.toKey);
+    konto.edit();
+    konto.setAmount(u"Ksumma", *toAfter);
+    konto.post();
+    transaction.commit();
+    session.announce(Change::Accounts);
+    return {};
+}
+
+AccountList accountList(Session& session) {
+    AccountList list;
+    Amount assets = 0;
+    Amount liabilities = 0;
+    bool assetsFit = true;
+    bool liabilitiesFit = true;
+    {
+        store::KeptStatement query(session.database,
+                                   QStringLiteral("SELECT Konto, Knamn, Kdebit, Ksumma FROM Konto2 ORDER BY Konto"));
+        while (query->step()) {
+            list.accounts.push_back({QString::number(query->intValue(0)), query->textValue(1)});
+            const bool liability = query->textValue(2) == QLatin1String("K");
+            Amount& total = liability ? liabilities : assets;
+            bool& fits = liability ? liabilitiesFit : assetsFit;
+            const std::optional<Amount> sum = store::checkedSum(total, query->intValue(3));
+            fits = fits && sum.has_value();
+            total = sum.value_or(0);
+        }
+    }
+    if (assetsFit)
+        list.assets = assets;
+    if (liabilitiesFit)
+        list.liabilities = liabilities;
+    if (assetsFit && liabilitiesFit)
+        list.result = store::checkedDifference(assets, liabilities);
+    session.konto.last();
+    return list;
+}
+
+} // namespace ledger

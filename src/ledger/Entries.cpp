@@ -1,0 +1,107 @@
+#include "ledger/Entries.h"
+
+#include "ledger/Accounts.h"
+#include "ledger/Amounts.h"
+#include "ledger/Session.h"
+
+namespace ledger {
+
+namespace {
+
+struct Fields {
+    store::Table& table;
+    const char16_t* date;
+    const char16_t* account;
+    const char16_t* year;
+    const char16_t* month;
+    const char16_t* amount;
+    const char16_t* category;
+};
+
+Fields fieldsOf(Session& session, EntryKind kind) {
+    if (kind == EntryKind::Income)
+        return {session.inkomst, u"InDatum", u"InKonto", u"InYear", u"InMonth", u"InSumma", u"InTyp"};
+    return {session.utgift, u"UtDatum", u"UtKonto", u"UtYear", u"UtMonth", u"UtSumma", u"UtPKonto"};
+}
+
+} // namespace
+
+void writeEntryRow(Session& session, EntryKind kind, const EntryRow& row) {
+    const Fields f = fieldsOf(session, kind);
+    f.table.append();
+    f.table.setText(f.date, row.dateText);
+    f.table.setText(f.account, row.accountKey);
+    f.table.setInteger(f.year, row.month.year);
+    f.table.setInteger(f.month, row.month.month);
+    f.table.setAmount(f.amount, row.amount);
+    f.table.setText(f.category, row.category);
+    f.table.post();
+}
+
+Result<> addEntry(Session& session, const NewEntry& entry) {
+    const bool income = entry.kind == EntryKind::Income;
+    if (entry.accountKey.isEmpty())
+        return Result<>::refused(Refusal::NoAccount);
+    if (entry.category.isEmpty())
+        return Result<>::refused(Refusal::NoCategory);
+    const Refusal amountRefusal = checkTypedAmount(entry.amount, income ? AmountRule::NonZero : AmountRule::Positive);
+    if (amountRefusal != Refusal::None)
+        return Result<>::refused(amountRefusal);
+    const Amount amount = entry.amount.amount;
+    if (!locateAccount(session, entry.accountKey))
+        return Result<>::refused(Refusal::AccountGone);
+    const Amount old = session.konto.asAmount(u"Ksumma");
+    const std::optional<Amount> balance =
+        income ? store::checkedSum(old, amount) : store::checkedDifference(old, amount);
+    if (!balance)
+        return Result<>::refused(Refusal::WouldOverflow);
+
+    const bool writesRow = income || entry.category != kNoExpenseRowCategory;
+    store::Transaction transaction(session.database);
+    if (writesRow)
+        writeEntryRow(session, entry.kind, {entry.dateText, entry.accountKey, entry.month, amount, entry.category});
+    session.konto.edit();
+    session.konto.setAmount(u"Ksumma", *balance);
+    session.konto.post();
+    transaction.commit();
+
+    // What follows only reads: under one lock.
+    store::Transaction reads(session.database, store::Transaction::Kind::Read);
+    if (!income && writesRow)
+        session.utgift.last();
+    session.announce(writesRow ? Changes(Change::Accounts) | Change::Entries : Changes(Change::Accounts));
+    reads.commit();
+    return {};
+}
+
+Result<> deleteEntry(Session& session, EntryKind kind, qint64 id) {
+    const Fields f = fieldsOf(session, kind);
+    if (!f.table.moveToRowId(id))
+        return Result<>::refused(Refusal::NoSuchRow);
+    const Amount amount = f.table.asAmount(f.amount);
+    const bool accountFound = locateAccount(session, f.table.asText(f.account));
+    std::optional<Amount> balance;
+    if (accountFound) {
+        const Amount old = session.konto.asAmount(u"Ksumma");
+        balance = kind == EntryKind::Income ? store::checkedDifference(old, amount) : store::checkedSum(old, amount);
+        if (!balance)
+            return Result<>::refused(Refusal::WouldOverflow);
+    }
+    store::Transaction transaction(session.database);
+    if (balance) {
+        session.konto.edit();
+        session.konto.setAmount(u"Ksumma", *balance);
+        session.konto.post();
+    }
+    session.konto.refresh();
+    f.table.deleteCurrent();
+    transaction.commit();
+    // What follows only reads: under one lock.
+    store::Transaction reads(session.database, store::Transaction::Kind::Read);
+    f.table.refresh();
+    session.announce(Changes(Change::Accounts) | Change::Entries);
+    reads.commit();
+    return {};
+}
+
+} // namespace ledger

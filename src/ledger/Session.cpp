@@ -1,0 +1,69 @@
+#include "ledger/Session.h"
+
+#include "store/Backup.h"
+
+#include <QDir>
+
+namespace ledger {
+
+Session::Session(const Clock& clock, QObject* parent)
+    : QObject(parent), konto(database, QStringLiteral("Konto2"), QStringLiteral("Konto")),
+      inkomst(database, QStringLiteral("Inkomst"), QStringLiteral("Id")),
+      utgift(database, QStringLiteral("Utgift"), QStringLiteral("Id")),
+      kontoplan(database, QStringLiteral("Kontoplan"), QString(), QStringLiteral("KPnummer")),
+      period(database, QStringLiteral("Period"), QStringLiteral("Id")), m_clock(clock) {}
+
+Session::~Session() {
+    close();
+}
+
+void Session::open(const QString& directory) {
+    close();
+    m_directory = directory;
+    try {
+        if (QDir(directory).exists())
+            m_lock.acquire(directory);
+        const bool copiedToday = store::hasBackupOf(directory, now().date());
+        database.open(directory, copiedToday ? store::Database::Check::Small : store::Database::Check::Whole);
+        for (store::Table* table : {&konto, &inkomst, &utgift, &kontoplan, &period})
+            table->open();
+        // Only once every table is known to be there: a refused database is left exactly as it was.
+        database.keepRowCounts({QStringLiteral("Inkomst"), QStringLiteral("Utgift")});
+    } catch (const store::Error& e) {
+        close();
+        throw store::Error(QStringLiteral("Slantvis kan inte öppna sin databas i %1.\n\n%2")
+                               .arg(QDir::toNativeSeparators(directory), e.message()));
+    }
+}
+
+void Session::close() {
+    database.close();
+    m_lock.release();
+}
+
+QString Session::settingsPath() const {
+    return QDir(m_directory).filePath(QStringLiteral("data.ini"));
+}
+
+QString Session::backUpToday() {
+    return store::backupOncePerDay(database, now().date());
+}
+
+std::optional<int> Session::readBreakDay() {
+    store::Settings file(settingsPath());
+    if (!file.exists())
+        return std::nullopt;
+    m_settings.emplace(std::move(file));
+    m_breakDay = m_settings->readBreakDay();
+    return m_breakDay;
+}
+
+void Session::writeBreakDay(int day) {
+    m_settings.value_or(store::Settings(settingsPath())).writeBreakDay(day);
+}
+
+void Session::setBudgetMonthOf(const QDate& date) {
+    m_budgetMonth = store::budgetMonthOf(date, m_breakDay);
+}
+
+} // namespace ledger

@@ -1,14 +1,18 @@
 #include "BenchOperations.h"
 
 #include "Generator.h"
-#include "app/Program.h"
 #include "app/TForm1.h"
+#include "app/WindowFlow.h"
 #include "budget/TDetail.h"
+#include "ledger/Session.h"
 #include "store/Database.h"
 #include "store/DbSetup.h"
+#include "update/VersionPrompt.h"
 #include "widgets/DataGrid.h"
+#include "widgets/Dialogs.h"
 #include "widgets/MoneyEdit.h"
 #include "widgets/NavBar.h"
+#include "widgets/StringGrid.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -107,18 +111,24 @@ void plainQuery(store::Database& db, const QString& sql, const std::function<voi
     }
 }
 
+template <typename T> T* child(const QObject& root, const char* name) {
+    T* found = root.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+// The program started on a database, as its main does.
 struct Running {
     QuietDialogs dialogs;
-    std::unique_ptr<Program> program;
+    UrlOpener urlOpener;
+    ledger::Clock clock;
+    ledger::Session session{clock};
+    WindowFlow flow;
 
-    explicit Running(const QString& dbDirectory) {
-        ProgramOptions options;
-        options.databaseDirectory = dbDirectory;
-        options.splashMilliseconds = 1;
-        options.dialogs = &dialogs;
-        program = std::make_unique<Program>(options);
-        program->createWindows();
-        program->form1->show();
+    explicit Running(const QString& dbDirectory) : flow(session, dialogs, urlOpener, dbDirectory, 1) {
+        flow.createWindows();
+        flow.start();
     }
 };
 
@@ -133,7 +143,8 @@ bool copyDirectory(const QString& from, const QString& to) {
 
 // The month detail window is not built on this branch yet: its row stays in the table, unmeasured.
 // visaDetail on a month brought up to 10,000 expense rows, against a plain SELECT of the same rows and names.
-void benchDetail(Program& p) {
+void benchDetail(Running& running) {
+    ledger::Session& p = running.session;
     constexpr int year = 2020;
     constexpr int month = 6;
     store::Statement count(p.database,
@@ -156,10 +167,10 @@ void benchDetail(Program& p) {
         transaction.commit();
         p.utgift.refresh();
     }
-    TDetail& detail = *p.detail;
-    detail.DateTimePicker1->setDate(QDate(year, 1, 1));
-    detail.EditListBox1->setCurrentRow(month - 1);
-    detail.RadioButton1->setChecked(true);
+    TDetail& detail = running.flow.detail();
+    child<QDateEdit>(detail, "DateTimePicker1")->setDate(QDate(year, 1, 1));
+    child<QListWidget>(detail, "EditListBox1")->setCurrentRow(month - 1);
+    child<QRadioButton>(detail, "RadioButton1")->setChecked(true);
     const Stats measured = timeIt(11, [&] { detail.visaDetail(); });
     const Stats reference = timeIt(11, [&] {
         plainQuery(p.database,
@@ -206,23 +217,22 @@ void benchScrolling(const QString& dbDirectory) {
     QElapsedTimer timer;
     timer.start();
     QuietDialogs dialogs;
-    ProgramOptions options;
-    options.databaseDirectory = dbDirectory;
-    options.splashMilliseconds = 1;
-    options.dialogs = &dialogs;
-    Program program(options);
-    program.createWindows();
+    UrlOpener urlOpener;
+    const ledger::Clock clock;
+    ledger::Session session(clock);
+    WindowFlow flow(session, dialogs, urlOpener, dbDirectory, 1);
+    flow.createWindows();
     reportStep(QStringLiteral("grids: windows created, grids bound"), static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    TForm1& f = *program.form1;
+    TForm1& f = flow.form1();
     f.resize(900, 640);
-    f.show();
+    flow.start();
     QApplication::processEvents();
     reportStep(QStringLiteral("grids: Konto tab drawn"), gridStep(f, [] {}));
-    for (const auto& [tab, name, grid] :
-         {std::tuple{2, QStringLiteral("Utgift"), f.Utgrid}, std::tuple{1, QStringLiteral("Inkomst"), f.InGrid1}}) {
+    for (const auto& [tab, name, grid] : {std::tuple{2, QStringLiteral("Utgift"), child<DataGrid>(f, "Utgrid")},
+                                          std::tuple{1, QStringLiteral("Inkomst"), child<DataGrid>(f, "InGrid1")}}) {
         DataGrid* g = grid;
         reportStep(QStringLiteral("grids: %1 tab shown").arg(name),
-                   gridStep(f, [&] { f.AdvNavBar1->setActiveTabIndex(tab); }));
+                   gridStep(f, [&] { child<NavBar>(f, "AdvNavBar1")->setActiveTabIndex(tab); }));
         reportStep(QStringLiteral("grids: %1 scrolled to the top").arg(name), gridStep(f, [&] { g->scrollToTop(); }));
         reportStep(QStringLiteral("grids: %1 scrolled to the middle").arg(name),
                    gridStep(f, [&] { g->verticalScrollBar()->setValue(g->verticalScrollBar()->maximum() / 2); }));
@@ -240,8 +250,10 @@ void benchScrolling(const QString& dbDirectory) {
                              }));
         reportStep(QStringLiteral("grids: %1 page up, worst of 20").arg(name), worst);
     }
-    reportStep(QStringLiteral("grids: Kontoplan tab shown"), gridStep(f, [&] { f.AdvNavBar1->setActiveTabIndex(4); }));
-    reportStep(QStringLiteral("grids: Budget tab shown"), gridStep(f, [&] { f.AdvNavBar1->setActiveTabIndex(3); }));
+    reportStep(QStringLiteral("grids: Kontoplan tab shown"),
+               gridStep(f, [&] { child<NavBar>(f, "AdvNavBar1")->setActiveTabIndex(4); }));
+    reportStep(QStringLiteral("grids: Budget tab shown"),
+               gridStep(f, [&] { child<NavBar>(f, "AdvNavBar1")->setActiveTabIndex(3); }));
 }
 
 // The Period rows as generated, to make the same rows due again between runs.
@@ -253,7 +265,7 @@ std::vector<std::pair<qint64, QString>> periodDates(store::Database& db) {
     return dates;
 }
 
-void restorePeriod(Program& p, const std::vector<std::pair<qint64, QString>>& dates) {
+void restorePeriod(ledger::Session& p, const std::vector<std::pair<qint64, QString>>& dates) {
     {
         store::Transaction transaction(p.database);
         store::Statement update(p.database, QStringLiteral("UPDATE Period SET PeriodNext = ?1 WHERE Id = ?2"));
@@ -283,9 +295,9 @@ void benchBooking(const QString& generated, const QString& copy) {
         dates = periodDates(db);
     }
     Running running(copy);
-    Program& p = *running.program;
-    // The booking runs in the main window's first showing, before the window is on the screen.
-    p.form1->hide();
+    ledger::Session& p = running.session;
+    // The booking runs in the start-up, before the main window is on the screen.
+    running.flow.form1().hide();
     const QDateTime now = QDateTime::currentDateTime();
     int due = 0;
     for (const auto& date : dates)
@@ -297,7 +309,7 @@ void benchBooking(const QString& generated, const QString& copy) {
         restorePeriod(p, dates);
         QElapsedTimer timer;
         timer.start();
-        p.form1->kollaPeriod();
+        running.flow.form1().kollaPeriod();
         measured.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
 
         restorePeriod(p, dates);
@@ -369,7 +381,7 @@ int startupChild(const QString& dbDirectory, qint64 spawnedNs) {
     QApplication::processEvents();
     const double elapsed = static_cast<double>(monotonicNs() - spawnedNs) / 1e6;
     std::printf("%.3f %ld\n", elapsed, peakResidentKb());
-    return running.program->started ? 0 : 1;
+    return running.flow.started() ? 0 : 1;
 }
 
 int runSuite(const QString& workDirectory, const QString& only) {
@@ -456,9 +468,9 @@ int runSuite(const QString& workDirectory, const QString& only) {
 
     if (wants("FyllKonto")) {
         Running accounts(manyAccounts);
-        Program& p = *accounts.program;
+        ledger::Session& p = accounts.session;
         report(
-            QStringLiteral("FyllKonto, 1000 accounts"), timeIt(21, [&] { p.form1->FyllKonto(); }),
+            QStringLiteral("FyllKonto, 1000 accounts"), timeIt(21, [&] { accounts.flow.form1().FyllKonto(); }),
             timeIt(21,
                    [&] { plainQuery(p.database, QStringLiteral("SELECT Konto, Knamn, Kdebit, Ksumma FROM Konto2")); }),
             2.0);
@@ -468,8 +480,8 @@ int runSuite(const QString& workDirectory, const QString& only) {
         benchScrolling(bigCopy);
 
     Running running(bigCopy);
-    Program& p = *running.program;
-    TForm1& f = *p.form1;
+    ledger::Session& p = running.session;
+    TForm1& f = running.flow.form1();
     if (wants("FyllKontoplan")) {
         report(QStringLiteral("FyllKontoplan, 2040 categories"), timeIt(21, [&] { f.FyllKontoplan(); }),
                timeIt(21,
@@ -480,7 +492,7 @@ int runSuite(const QString& workDirectory, const QString& only) {
                2.0);
     }
 
-    f.DateTimePicker1->setDate(QDate(2020, 6, 1));
+    child<QDateEdit>(f, "DateTimePicker1")->setDate(QDate(2020, 6, 1));
     if (wants("fyllRapport")) {
         const QString yearSums =
             QStringLiteral("SELECT %1Month, SUM(round_half_even(%1Summa, 10000)) FROM %2 WHERE %1Year = ?1 "
@@ -522,7 +534,7 @@ int runSuite(const QString& workDirectory, const QString& only) {
     }
 
     if (wants("visaDetail"))
-        benchDetail(p);
+        benchDetail(running);
 
     if (wants("writes")) {
         // Durable writes through the handlers against the same INSERT + UPDATE as one plain transaction.
@@ -530,17 +542,17 @@ int runSuite(const QString& workDirectory, const QString& only) {
             names->setCurrentIndex(index);
             select();
         };
-        f.AdvNavBar1->setProperty("ActiveTabIndex", 2);
+        child<NavBar>(f, "AdvNavBar1")->setProperty("ActiveTabIndex", 2);
         // The user's picks and typing come before the click that is timed.
         const auto fillExpense = [&] {
-            pick(f.ComboBox14, 0, [&] { f.ComboBox14Select(); });
-            pick(f.ComboBox8, 1, [&] { f.ComboBox8Select(); });
-            f.UtAdvMoneyEdit1->setText(QStringLiteral("123,45"));
+            pick(child<QComboBox>(f, "ComboBox14"), 0, [&] { f.ComboBox14Select(); });
+            pick(child<QComboBox>(f, "ComboBox8"), 1, [&] { f.ComboBox8Select(); });
+            child<MoneyEdit>(f, "UtAdvMoneyEdit1")->setText(QStringLiteral("123,45"));
         };
         const auto fillIncome = [&] {
-            pick(f.ComboBox10, 0, [&] { f.ComboBox10Select(); });
-            pick(f.ComboBox13, 0, [&] { f.ComboBox13Select(); });
-            f.InAdvMoneyEdit1->setText(QStringLiteral("123,45"));
+            pick(child<QComboBox>(f, "ComboBox10"), 0, [&] { f.ComboBox10Select(); });
+            pick(child<QComboBox>(f, "ComboBox13"), 0, [&] { f.ComboBox13Select(); });
+            child<MoneyEdit>(f, "InAdvMoneyEdit1")->setText(QStringLiteral("123,45"));
         };
         const auto lastExpense = [&] { p.utgift.last(); };
         // The references: the same row written or removed and the same balance changed, as one plain transaction.

@@ -5,15 +5,17 @@
 //   slantvis_bench --startup <Db directory> <spawn ns>   child: one start-up, prints elapsed ms and peak memory
 #include "BenchOperations.h"
 #include "Generator.h"
-#include "app/Services.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    pinLocalTimeZone(); // as the program's own main does
+    // As the program's own main does: the time zone read once.
+    if (!qEnvironmentVariableIsSet("TZ") && QFile::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));

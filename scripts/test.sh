@@ -26,6 +26,9 @@ build_and_test() {
     (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2)
 }
 
+echo "== Lager"
+bash scripts/check-layers.sh
+
 echo "== Tester"
 build_and_test build
 

@@ -34,7 +34,8 @@ QStringList items(const QComboBox* box) {
 QStringList summary(TForm1& f) {
     QStringList rows;
     for (int row = 1; row <= 3; ++row)
-        rows << f.DebitGrid->cell(1, row) + u'=' + f.DebitGrid->displayText(2, row).replace(QChar(0x00A0), u' ');
+        rows << child<StringGrid>(f, "DebitGrid")->cell(1, row) + u'=' +
+                    child<StringGrid>(f, "DebitGrid")->displayText(2, row).replace(QChar(0x00A0), u' ');
     return rows;
 }
 
@@ -42,17 +43,17 @@ QStringList summary(TForm1& f) {
 // `debit` the Debit / Kredit box keeps its text.
 void saveAccount(TestProgram& t, const QString& name, const QString& type, const std::optional<QString>& debit,
                  const QString& money, const QString& number = {}) {
-    TForm6* form = t.program().form6;
+    TForm6* form = &t.flow().form6();
     whenModalShows([=](QWidget*) {
-        form->Edit2->setText(name);
-        form->Edit1->setText(number);
-        form->ComboBox3->setEditText(type);
+        child<QLineEdit>(*form, "Edit2")->setText(name);
+        child<QLineEdit>(*form, "Edit1")->setText(number);
+        child<QComboBox>(*form, "ComboBox3")->setEditText(type);
         if (debit)
-            form->ComboBox15->setEditText(*debit);
-        form->DBAdvMoneyEdit1->setText(money);
-        form->AdvGlowButton5->click();
+            child<QComboBox>(*form, "ComboBox15")->setEditText(*debit);
+        child<MoneyEdit>(*form, "DBAdvMoneyEdit1")->setText(money);
+        child<QPushButton>(*form, "AdvGlowButton5")->click();
         if (form->isVisible())
-            form->AdvGlowButton1->click();
+            child<QPushButton>(*form, "AdvGlowButton1")->click();
     });
     t.form1().AdvGlowButton1Click();
 }
@@ -83,15 +84,16 @@ void AccountsTest::refill_fillsEveryPairInTableOrderAndSummary() {
     addAccount(t, QStringLiteral("Lån"), 5'000'000, QStringLiteral("K"));
     t.start();
     TForm1& f = t.form1();
-    TForm7& f7 = *t.program().form7;
-    TForm3& f3 = *t.program().form3;
+    TForm7& f7 = t.flow().form7();
+    TForm3& f3 = t.flow().form3();
     const QStringList keys{t.scalar(QStringLiteral("SELECT Konto FROM Konto2 WHERE Knamn = 'Lön'")).toString(),
                            t.scalar(QStringLiteral("SELECT Konto FROM Konto2 WHERE Knamn = 'Lån'")).toString()};
-    const std::pair<QComboBox*, QComboBox*> pairs[] = {{f.ComboBox13, f.ComboBox2},
-                                                       {f.ComboBox14, f.ComboBox7},
-                                                       {f7.ComboBox6, f7.ComboBox4},
-                                                       {f7.ComboBox12, f7.ComboBox5},
-                                                       {f3.ComboBox2, f3.ComboBox1}};
+    const std::pair<QComboBox*, QComboBox*> pairs[] = {
+        {child<QComboBox>(f, "ComboBox13"), child<QComboBox>(f, "ComboBox2")},
+        {child<QComboBox>(f, "ComboBox14"), child<QComboBox>(f, "ComboBox7")},
+        {child<QComboBox>(f7, "ComboBox6"), child<QComboBox>(f7, "ComboBox4")},
+        {child<QComboBox>(f7, "ComboBox12"), child<QComboBox>(f7, "ComboBox5")},
+        {child<QComboBox>(f3, "ComboBox2"), child<QComboBox>(f3, "ComboBox1")}};
     for (const auto& [names, keyList] : pairs) {
         QCOMPARE(items(names), (QStringList{QStringLiteral("Lön"), QStringLiteral("Lån")}));
         QCOMPARE(items(keyList), keys);
@@ -100,7 +102,7 @@ void AccountsTest::refill_fillsEveryPairInTableOrderAndSummary() {
     }
     QCOMPARE(summary(f), (QStringList{QStringLiteral("Tillgångar=2 000,00 kr"), QStringLiteral("Skulder=500,00 kr"),
                                       QStringLiteral("Resultat=1 500,00 kr")}));
-    QCOMPARE(t.program().konto.currentRow(), 1);
+    QCOMPARE(t.session().konto.currentRow(), 1);
 }
 
 void AccountsTest::refill_fourDecimalBalancesEnterTotalsExactly() {
@@ -109,7 +111,7 @@ void AccountsTest::refill_fourDecimalBalancesEnterTotalsExactly() {
     addAccount(t, QStringLiteral("B"), 1, QStringLiteral(""));
     addAccount(t, QStringLiteral("C"), 3, QStringLiteral("k")); // only "K" is a liability
     t.start();
-    const StringGrid& grid = *t.form1().DebitGrid;
+    const StringGrid& grid = *child<StringGrid>(t.form1(), "DebitGrid");
     QCOMPARE(grid.cell(2, 1), QStringLiteral("12,346"));
     QCOMPARE(grid.cell(2, 2), QStringLiteral("0"));
     QCOMPARE(grid.displayText(2, 1).replace(QChar(0x00A0), u' '), QStringLiteral("12,35 kr"));
@@ -138,23 +140,23 @@ void AccountsTest::save_storesAccountAndMarksDebitOnlyForExactTillgang() {
              QStringLiteral("8327-9|Sparkonto|12345600|") + kdebit);
     QVERIFY(t.dialogs.messages.empty());
     QVERIFY(t.form1().isVisible());
-    QCOMPARE(items(t.form1().ComboBox13).last(), QStringLiteral("Buffert"));
+    QCOMPARE(items(child<QComboBox>(t.form1(), "ComboBox13")).last(), QStringLiteral("Buffert"));
 }
 
 void AccountsTest::save_resetsInputsButKeepsDebitKredit() {
     TestProgram t;
     addAccount(t, QStringLiteral("Lön"), 0, QStringLiteral("D"));
     t.start();
-    TForm6& form = *t.program().form6;
-    QCOMPARE(form.ComboBox15->currentText(), QStringLiteral("Tillgång"));
-    QCOMPARE(form.DBAdvMoneyEdit1->text(), QStringLiteral("0,00"));
+    TForm6& form = t.flow().form6();
+    QCOMPARE(child<QComboBox>(form, "ComboBox15")->currentText(), QStringLiteral("Tillgång"));
+    QCOMPARE(child<MoneyEdit>(form, "DBAdvMoneyEdit1")->text(), QStringLiteral("0,00"));
     saveAccount(t, QStringLiteral("Lån"), QStringLiteral("Lån"), QStringLiteral("Skuld"), QStringLiteral("500"),
                 QStringLiteral("12"));
-    QCOMPARE(form.Edit2->text(), QString());
-    QCOMPARE(form.Edit1->text(), QString());
-    QCOMPARE(form.ComboBox3->currentText(), QString());
-    QCOMPARE(form.DBAdvMoneyEdit1->text(), QStringLiteral("0,00"));
-    QCOMPARE(form.ComboBox15->currentText(), QStringLiteral("Skuld"));
+    QCOMPARE(child<QLineEdit>(form, "Edit2")->text(), QString());
+    QCOMPARE(child<QLineEdit>(form, "Edit1")->text(), QString());
+    QCOMPARE(child<QComboBox>(form, "ComboBox3")->currentText(), QString());
+    QCOMPARE(child<MoneyEdit>(form, "DBAdvMoneyEdit1")->text(), QStringLiteral("0,00"));
+    QCOMPARE(child<QComboBox>(form, "ComboBox15")->currentText(), QStringLiteral("Skuld"));
     saveAccount(t, QStringLiteral("Billån"), QStringLiteral("Lån"), std::nullopt, QStringLiteral("100"));
     QCOMPARE(t.scalar(QStringLiteral("SELECT Kdebit FROM Konto2 WHERE Knamn = 'Billån'")).toString(),
              QStringLiteral("K"));
@@ -166,7 +168,7 @@ void AccountsTest::save_emptiedMoneyBoxStoresEmptyBalanceCountedAsZero() {
     t.start();
     saveAccount(t, QStringLiteral("Plånbok"), QStringLiteral("Plånbok"), QStringLiteral("Tillgång"), QString());
     QVERIFY(t.scalar(QStringLiteral("SELECT Ksumma IS NULL FROM Konto2 WHERE Knamn = 'Plånbok'")).toBool());
-    QCOMPARE(t.form1().DebitGrid->cell(2, 1), QStringLiteral("5"));
+    QCOMPARE(child<StringGrid>(t.form1(), "DebitGrid")->cell(2, 1), QStringLiteral("5"));
 }
 
 void AccountsTest::save_refusesMissingInputsInOrder_data() {
@@ -192,13 +194,13 @@ void AccountsTest::save_refusesMissingInputsInOrder() {
     TestProgram t;
     addAccount(t, QStringLiteral("Lön"), 0, QStringLiteral("D"));
     t.start();
-    TForm6& form = *t.program().form6;
+    TForm6& form = t.flow().form6();
     bool stayedOpen = false;
     whenModalShows([&](QWidget*) {
-        form.Edit2->setText(name);
-        form.ComboBox3->setEditText(type);
-        form.DBAdvMoneyEdit1->setText(money);
-        form.AdvGlowButton5->click();
+        child<QLineEdit>(form, "Edit2")->setText(name);
+        child<QComboBox>(form, "ComboBox3")->setEditText(type);
+        child<MoneyEdit>(form, "DBAdvMoneyEdit1")->setText(money);
+        child<QPushButton>(form, "AdvGlowButton5")->click();
         stayedOpen = form.isVisible();
         form.close();
     });
@@ -207,7 +209,7 @@ void AccountsTest::save_refusesMissingInputsInOrder() {
     QCOMPARE(t.dialogs.messages.size(), size_t(1));
     QCOMPARE(t.dialogs.messages[0].kind, QStringLiteral("warning"));
     QCOMPARE(t.dialogs.last().replace(QChar(0x00A0), u' '), warning);
-    QCOMPARE(form.Edit2->text(), name);
+    QCOMPARE(child<QLineEdit>(form, "Edit2")->text(), name);
     QCOMPARE(t.scalar(QStringLiteral("SELECT COUNT(*) FROM Konto2")).toInt(), 1);
 }
 
@@ -229,14 +231,14 @@ void AccountsTest::rightClick_asksAboutCurrentRowNotClickedOne() {
     t.sql(QStringLiteral("INSERT INTO Inkomst (InKonto, InSumma) VALUES ('1', 10000)"));
     t.sql(QStringLiteral("INSERT INTO Utgift (UtKonto, UtSumma) VALUES ('1', 10000)"));
     t.start();
-    t.program().konto.first();
+    t.session().konto.first();
     t.dialogs.answers.push_back(yes);
-    emit t.form1().KontoGrid->rightClickCell(clickedRow, 2);
+    emit child<DataGrid>(t.form1(), "KontoGrid")->rightClickCell(clickedRow, 2);
     QCOMPARE(t.dialogs.texts(), QStringList{QStringLiteral("Radera följande : Lön? ")});
     QCOMPARE(t.dialogs.messages[0].kind, QStringLiteral("question"));
     const QStringList left = yes ? QStringList{QStringLiteral("Spar"), QStringLiteral("Lån")}
                                  : QStringList{QStringLiteral("Lön"), QStringLiteral("Spar"), QStringLiteral("Lån")};
-    QCOMPARE(items(t.form1().ComboBox13), left);
+    QCOMPARE(items(child<QComboBox>(t.form1(), "ComboBox13")), left);
     QCOMPARE(t.scalar(QStringLiteral("SELECT COUNT(*) FROM Konto2")).toInt(), int(left.size()));
     QCOMPARE(t.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM Inkomst) + (SELECT COUNT(*) FROM Utgift)")).toInt(),
              2);
@@ -245,7 +247,7 @@ void AccountsTest::rightClick_asksAboutCurrentRowNotClickedOne() {
 void AccountsTest::rightClick_onEmptyTable_asksNothing() {
     TestProgram t;
     t.start();
-    emit t.form1().KontoGrid->rightClickCell(0, 0);
+    emit child<DataGrid>(t.form1(), "KontoGrid")->rightClickCell(0, 0);
     QVERIFY(t.dialogs.messages.empty());
 }
 
@@ -253,11 +255,11 @@ void AccountsTest::deleteLastAccount_showsZeroTotals() {
     TestProgram t;
     addAccount(t, QStringLiteral("Lön"), 20'000'000, QStringLiteral("D"));
     t.start();
-    emit t.form1().KontoGrid->rightClickCell(1, 1);
+    emit child<DataGrid>(t.form1(), "KontoGrid")->rightClickCell(1, 1);
     QCOMPARE(summary(t.form1()), (QStringList{QStringLiteral("Tillgångar=0,00 kr"), QStringLiteral("Skulder=0,00 kr"),
                                               QStringLiteral("Resultat=0,00 kr")}));
-    QCOMPARE(t.form1().ComboBox13->count(), 0);
-    QCOMPARE(t.form1().ComboBox2->count(), 0);
+    QCOMPARE(child<QComboBox>(t.form1(), "ComboBox13")->count(), 0);
+    QCOMPARE(child<QComboBox>(t.form1(), "ComboBox2")->count(), 0);
 }
 
 QTEST_MAIN(AccountsTest)

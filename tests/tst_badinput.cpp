@@ -75,7 +75,7 @@ bool makeReadOnly(const QString& path, bool* immutable) {
 
 // The number of rows the program's own connection has written since it opened.
 int rowsWritten(TestProgram& t) {
-    return sqlite3_total_changes(t.program().database.handle());
+    return sqlite3_total_changes(t.session().database.handle());
 }
 
 void pick(QComboBox* box, int index) {
@@ -89,35 +89,35 @@ void pick(QComboBox* box, int index) {
 void pressWithAmount(TestProgram& t, const QString& window, const QString& text) {
     TForm1& f = t.form1();
     if (window == QLatin1String("income")) {
-        pick(f.ComboBox13, 0);
-        pick(f.ComboBox10, 0);
-        f.InAdvMoneyEdit1->setText(text);
-        f.AdvGlowButton4->click();
+        pick(child<QComboBox>(f, "ComboBox13"), 0);
+        pick(child<QComboBox>(f, "ComboBox10"), 0);
+        child<MoneyEdit>(f, "InAdvMoneyEdit1")->setText(text);
+        child<QPushButton>(f, "AdvGlowButton4")->click();
     } else if (window == QLatin1String("expense")) {
-        pick(f.ComboBox14, 0);
-        pick(f.ComboBox8, 0);
-        f.UtAdvMoneyEdit1->setText(text);
-        f.AdvGlowButton8->click();
+        pick(child<QComboBox>(f, "ComboBox14"), 0);
+        pick(child<QComboBox>(f, "ComboBox8"), 0);
+        child<MoneyEdit>(f, "UtAdvMoneyEdit1")->setText(text);
+        child<QPushButton>(f, "AdvGlowButton8")->click();
     } else if (window == QLatin1String("create")) {
-        TForm6* form = t.program().form6;
+        TForm6* form = &t.flow().form6();
         whenModalShows([=](QWidget*) {
-            form->Edit2->setText(QStringLiteral("Ny"));
-            form->ComboBox3->setEditText(QStringLiteral("Sparkonto"));
-            form->DBAdvMoneyEdit1->setText(text);
-            form->AdvGlowButton5->click();
+            child<QLineEdit>(*form, "Edit2")->setText(QStringLiteral("Ny"));
+            child<QComboBox>(*form, "ComboBox3")->setEditText(QStringLiteral("Sparkonto"));
+            child<MoneyEdit>(*form, "DBAdvMoneyEdit1")->setText(text);
+            child<QPushButton>(*form, "AdvGlowButton5")->click();
             if (form->isVisible())
-                form->AdvGlowButton1->click();
+                child<QPushButton>(*form, "AdvGlowButton1")->click();
         });
         f.AdvGlowButton1Click();
     } else {
-        TForm7* form = t.program().form7;
+        TForm7* form = &t.flow().form7();
         whenModalShows([=](QWidget*) {
-            pick(form->ComboBox6, 0);
-            pick(form->ComboBox12, 1);
-            form->DBAdvMoneyEdit1->setText(text);
-            form->AdvGlowButton7->click();
+            pick(child<QComboBox>(*form, "ComboBox6"), 0);
+            pick(child<QComboBox>(*form, "ComboBox12"), 1);
+            child<MoneyEdit>(*form, "DBAdvMoneyEdit1")->setText(text);
+            child<QPushButton>(*form, "AdvGlowButton7")->click();
             if (form->isVisible())
-                form->AdvGlowButton1->click();
+                child<QPushButton>(*form, "AdvGlowButton1")->click();
         });
         f.AdvGlowButton7Click();
     }
@@ -222,9 +222,9 @@ void BadInputTest::damagedDatabase_stopsStartWithOneMessageAndTouchesNoFile() {
     QCOMPARE(t.dialogs.messages[0].kind, QStringLiteral("error"));
     QVERIFY2(t.dialogs.last().contains(QDir::toNativeSeparators(t.dbDir())), qPrintable(t.dialogs.last()));
     QVERIFY2(t.dialogs.last().contains(reason), qPrintable(t.dialogs.last()));
-    QVERIFY(!t.program().started);
+    QVERIFY(!t.flow().started());
     QVERIFY(!t.form1().isVisible());
-    QVERIFY(!t.program().database.isOpen());
+    QVERIFY(!t.session().database.isOpen());
     QCOMPARE(snapshot(t.dbDir()), before);
     QCOMPARE(QDir(t.dbDir()).exists(), damage != QLatin1String("no directory"));
 }
@@ -261,10 +261,10 @@ void BadInputTest::unreadableSettings_startWithBreakDay25AndKeepEveryByte() {
 
     t.start();
 
-    QVERIFY(t.program().started);
+    QVERIFY(t.flow().started());
     QVERIFY(t.dialogs.messages.empty());
-    QCOMPARE(t.program().breakDay, breakDay);
-    QCOMPARE(t.form1().DBAdvSpinEdit1->value(), breakDay);
+    QCOMPARE(t.session().breakDay(), breakDay);
+    QCOMPARE(child<QSpinBox>(t.form1(), "DBAdvSpinEdit1")->value(), breakDay);
     QCOMPARE(readAll(ini), written);
 }
 
@@ -351,20 +351,20 @@ void BadInputTest::hostileText_isStoredAndReadBackExactly() {
     TestProgram t;
     t.sql(QStringLiteral("INSERT INTO Konto2 (Knamn, Ktyp, Ksumma, Kdebit) VALUES ('Lön', 'Lönekonto', 0, 'D')"));
     t.start();
-    Program& p = t.program();
+    ledger::Session& p = t.session();
     const qlonglong chartRows = t.scalar(QStringLiteral("SELECT COUNT(*) FROM Kontoplan")).toLongLong();
 
-    TForm6* form = p.form6;
+    TForm6* form = &t.flow().form6();
     whenModalShows([=](QWidget*) {
-        form->Edit2->setMaxLength(200'000);
-        form->Edit1->setMaxLength(200'000);
-        form->Edit2->setText(text);
-        form->Edit1->setText(text);
-        form->ComboBox3->lineEdit()->setMaxLength(200'000);
-        form->ComboBox3->setEditText(text);
-        form->AdvGlowButton5->click();
+        child<QLineEdit>(*form, "Edit2")->setMaxLength(200'000);
+        child<QLineEdit>(*form, "Edit1")->setMaxLength(200'000);
+        child<QLineEdit>(*form, "Edit2")->setText(text);
+        child<QLineEdit>(*form, "Edit1")->setText(text);
+        child<QComboBox>(*form, "ComboBox3")->lineEdit()->setMaxLength(200'000);
+        child<QComboBox>(*form, "ComboBox3")->setEditText(text);
+        child<QPushButton>(*form, "AdvGlowButton5")->click();
         if (form->isVisible())
-            form->AdvGlowButton1->click();
+            child<QPushButton>(*form, "AdvGlowButton1")->click();
     });
     t.form1().AdvGlowButton1Click();
 
@@ -380,8 +380,8 @@ void BadInputTest::hostileText_isStoredAndReadBackExactly() {
     t.form1().FyllKontoplan();
 
     QVERIFY2(t.dialogs.messages.empty(), qPrintable(t.dialogs.texts().join(u'|')));
-    QCOMPARE(t.form1().ComboBox13->itemText(1), text);
-    QVERIFY(t.form1().ComboBox10->findText(text, Qt::MatchExactly) >= 0);
+    QCOMPARE(child<QComboBox>(t.form1(), "ComboBox13")->itemText(1), text);
+    QVERIFY(child<QComboBox>(t.form1(), "ComboBox10")->findText(text, Qt::MatchExactly) >= 0);
     for (const char* query : {"SELECT Knamn FROM Konto2 WHERE Konto = 2", "SELECT Knummer FROM Konto2 WHERE Konto = 2",
                               "SELECT Ktyp FROM Konto2 WHERE Konto = 2",
                               "SELECT KPnamn FROM Kontoplan WHERE KPnummer = '3999'", "SELECT PeriodNamn FROM Period"})

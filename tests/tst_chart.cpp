@@ -41,26 +41,26 @@ void startWithChart(TestProgram& t, const QStringList& rows) {
 }
 
 bool entryShown(const TForm5& w) {
-    return !w.Edit2->isHidden() && !w.AdvGlowButton3->isHidden() && !w.RadioButton1->isHidden() &&
-           !w.RadioButton2->isHidden();
+    return !child<QLineEdit>(w, "Edit2")->isHidden() && !child<QPushButton>(w, "AdvGlowButton3")->isHidden() &&
+           !child<QRadioButton>(w, "RadioButton1")->isHidden() && !child<QRadioButton>(w, "RadioButton2")->isHidden();
 }
 
 bool entryHidden(const TForm5& w) {
-    return w.Edit2->isHidden() && w.AdvGlowButton3->isHidden() && w.RadioButton1->isHidden() &&
-           w.RadioButton2->isHidden();
+    return child<QLineEdit>(w, "Edit2")->isHidden() && child<QPushButton>(w, "AdvGlowButton3")->isHidden() &&
+           child<QRadioButton>(w, "RadioButton1")->isHidden() && child<QRadioButton>(w, "RadioButton2")->isHidden();
 }
 
 bool initialState(const TForm5& w) {
-    return entryHidden(w) && w.KontoNummer->isEnabled();
+    return entryHidden(w) && child<QSpinBox>(w, "KontoNummer")->isEnabled();
 }
 
 // Checks `number`, names it and adds it as an expense or income category.
 void addCategory(TForm5& w, int number, const QString& name, bool expense) {
-    w.KontoNummer->setValue(number);
+    child<QSpinBox>(w, "KontoNummer")->setValue(number);
     w.AdvGlowButton2Click();
     QVERIFY(entryShown(w));
-    w.Edit2->setText(name);
-    (expense ? w.RadioButton1 : w.RadioButton2)->setChecked(true);
+    child<QLineEdit>(w, "Edit2")->setText(name);
+    (expense ? child<QRadioButton>(w, "RadioButton1") : child<QRadioButton>(w, "RadioButton2"))->setChecked(true);
     w.AdvGlowButton3Click();
 }
 
@@ -100,17 +100,19 @@ void ChartTest::emptyChart_emptyListsZeroTotalsAnyNumberFree() {
     TestProgram t(TestProgram::Chart::Empty);
     startWithChart(t, {});
     TForm1& f = t.form1();
-    for (const QComboBox* box : {f.ComboBox8, f.ComboBox9, f.ComboBox10, f.ComboBox11, t.program().form3->ComboBox3,
-                                 t.program().form3->ComboBox4})
+    for (const QComboBox* box :
+         {child<QComboBox>(f, "ComboBox8"), child<QComboBox>(f, "ComboBox9"), child<QComboBox>(f, "ComboBox10"),
+          child<QComboBox>(f, "ComboBox11"), child<QComboBox>(t.flow().form3(), "ComboBox3"),
+          child<QComboBox>(t.flow().form3(), "ComboBox4")})
         QCOMPARE(box->count(), 0);
-    QCOMPARE(f.BudgetIn->text(), QStringLiteral("Budget inkomster = 0 Kr"));
-    QCOMPARE(f.BudgetUt->text(), QStringLiteral("Budget utgifter = 0 Kr"));
-    TForm5& w = *t.program().form5;
+    QCOMPARE(child<QPushButton>(f, "BudgetIn")->text(), QStringLiteral("Budget inkomster = 0 Kr"));
+    QCOMPARE(child<QPushButton>(f, "BudgetUt")->text(), QStringLiteral("Budget utgifter = 0 Kr"));
+    TForm5& w = t.flow().form5();
     for (int number : {2000, 9899}) {
-        w.KontoNummer->setValue(number);
+        child<QSpinBox>(w, "KontoNummer")->setValue(number);
         w.AdvGlowButton2Click();
         QVERIFY(entryShown(w));
-        QVERIFY(!w.KontoNummer->isEnabled());
+        QVERIFY(!child<QSpinBox>(w, "KontoNummer")->isEnabled());
         w.AdvGlowButton3Click(); // empty name: back to the start
     }
 }
@@ -167,13 +169,14 @@ void ChartTest::refill_totalsAndLists() {
             all << n[i] + u'=' + k[i];
         return all;
     };
-    QCOMPARE(f.BudgetIn->text(), budgetIn);
-    QCOMPARE(f.BudgetUt->text(), budgetUt);
-    QCOMPARE(pairs(f.ComboBox8, f.ComboBox9), expenses);
-    QCOMPARE(pairs(t.program().form3->ComboBox3, t.program().form3->ComboBox4), expenses);
-    QCOMPARE(pairs(f.ComboBox10, f.ComboBox11), incomes);
-    QCOMPARE(f.ComboBox8->currentIndex(), -1);
-    QCOMPARE(t.program().kontoplan.currentRow(), rows.size() - 1);
+    QCOMPARE(child<QPushButton>(f, "BudgetIn")->text(), budgetIn);
+    QCOMPARE(child<QPushButton>(f, "BudgetUt")->text(), budgetUt);
+    QCOMPARE(pairs(child<QComboBox>(f, "ComboBox8"), child<QComboBox>(f, "ComboBox9")), expenses);
+    QCOMPARE(pairs(child<QComboBox>(t.flow().form3(), "ComboBox3"), child<QComboBox>(t.flow().form3(), "ComboBox4")),
+             expenses);
+    QCOMPARE(pairs(child<QComboBox>(f, "ComboBox10"), child<QComboBox>(f, "ComboBox11")), incomes);
+    QCOMPARE(child<QComboBox>(f, "ComboBox8")->currentIndex(), -1);
+    QCOMPARE(t.session().kontoplan.currentRow(), rows.size() - 1);
 }
 
 void ChartTest::availabilityCheck_comparesEveryRow_data() {
@@ -191,15 +194,15 @@ void ChartTest::availabilityCheck_comparesEveryRow() {
     QFETCH(bool, free);
     TestProgram t(TestProgram::Chart::Empty);
     startWithChart(t, {u"2100|Första|Ut|"_s, u"5000|GRUPP|Ut|"_s, u"9800|Sista|In|"_s});
-    TForm5& w = *t.program().form5;
-    w.KontoNummer->setValue(number);
+    TForm5& w = t.flow().form5();
+    child<QSpinBox>(w, "KontoNummer")->setValue(number);
     w.AdvGlowButton2Click();
     if (free) {
         QVERIFY(entryShown(w));
-        QVERIFY(!w.KontoNummer->isEnabled());
+        QVERIFY(!child<QSpinBox>(w, "KontoNummer")->isEnabled());
     } else {
         QVERIFY(initialState(w));
-        QCOMPARE(t.program().kontoplan.asText(u"KPnummer"), QString::number(number));
+        QCOMPARE(t.session().kontoplan.asText(u"KPnummer"), QString::number(number));
     }
     QVERIFY(t.dialogs.messages.empty());
 }
@@ -209,18 +212,18 @@ void ChartTest::addExpenseThenIncome_listsHoldEachCategoryOnceAligned() {
     addAccount(t);
     t.start();
     TForm1& f = t.form1();
-    TForm5& w = *t.program().form5;
+    TForm5& w = t.flow().form5();
     // As if both grids had been on the screen: they follow the writes from then on.
-    w.DBAdvGrid1->tableModel()->wake();
-    f.DBAdvGrid2->tableModel()->wake();
-    const int expensesBefore = f.ComboBox8->count();
-    const int incomesBefore = f.ComboBox10->count();
+    child<DataGrid>(w, "DBAdvGrid1")->tableModel()->wake();
+    child<DataGrid>(f, "DBAdvGrid2")->tableModel()->wake();
+    const int expensesBefore = child<QComboBox>(f, "ComboBox8")->count();
+    const int incomesBefore = child<QComboBox>(f, "ComboBox10")->count();
     const qint64 rowsBefore = chartRows(t);
 
     addCategory(w, 2500, QStringLiteral("Gym"), true);
     QVERIFY(initialState(w));
-    QCOMPARE(w.Edit2->text(), QStringLiteral("Gym")); // kept for the next add
-    QVERIFY(w.RadioButton1->isChecked());
+    QCOMPARE(child<QLineEdit>(w, "Edit2")->text(), QStringLiteral("Gym")); // kept for the next add
+    QVERIFY(child<QRadioButton>(w, "RadioButton1")->isChecked());
     addCategory(w, 2600, QStringLiteral("Loppis"), false);
     f.FyllKontoplan();
 
@@ -231,22 +234,26 @@ void ChartTest::addExpenseThenIncome_listsHoldEachCategoryOnceAligned() {
              QStringLiteral("Gym/Ut/tom"));
     QCOMPARE(t.scalar(QStringLiteral("SELECT KPtyp FROM Kontoplan WHERE KPnummer = '2600'")).toString(),
              QStringLiteral("In"));
-    QCOMPARE(f.ComboBox8->count(), expensesBefore + 1);
-    QCOMPARE(f.ComboBox10->count(), incomesBefore + 1);
-    QCOMPARE(items(f.ComboBox8).count(QStringLiteral("Gym")), 1);
-    QCOMPARE(items(f.ComboBox10).count(QStringLiteral("Loppis")), 1);
-    QVERIFY(!items(f.ComboBox8).contains(QStringLiteral("Loppis")));
-    QCOMPARE(f.ComboBox9->itemText(f.ComboBox8->findText(QStringLiteral("Gym"))), QStringLiteral("2500"));
-    QCOMPARE(f.ComboBox11->itemText(f.ComboBox10->findText(QStringLiteral("Loppis"))), QStringLiteral("2600"));
-    QCOMPARE(items(t.program().form3->ComboBox4), items(f.ComboBox9));
+    QCOMPARE(child<QComboBox>(f, "ComboBox8")->count(), expensesBefore + 1);
+    QCOMPARE(child<QComboBox>(f, "ComboBox10")->count(), incomesBefore + 1);
+    QCOMPARE(items(child<QComboBox>(f, "ComboBox8")).count(QStringLiteral("Gym")), 1);
+    QCOMPARE(items(child<QComboBox>(f, "ComboBox10")).count(QStringLiteral("Loppis")), 1);
+    QVERIFY(!items(child<QComboBox>(f, "ComboBox8")).contains(QStringLiteral("Loppis")));
+    QCOMPARE(
+        child<QComboBox>(f, "ComboBox9")->itemText(child<QComboBox>(f, "ComboBox8")->findText(QStringLiteral("Gym"))),
+        QStringLiteral("2500"));
+    QCOMPARE(child<QComboBox>(f, "ComboBox11")
+                 ->itemText(child<QComboBox>(f, "ComboBox10")->findText(QStringLiteral("Loppis"))),
+             QStringLiteral("2600"));
+    QCOMPARE(items(child<QComboBox>(t.flow().form3(), "ComboBox4")), items(child<QComboBox>(f, "ComboBox9")));
     // Every listed number names its own row.
-    for (int i = 0; i < f.ComboBox8->count(); ++i)
-        QCOMPARE(
-            t.scalar(QStringLiteral("SELECT KPnamn FROM Kontoplan WHERE KPnummer = '%1'").arg(f.ComboBox9->itemText(i)))
-                .toString(),
-            f.ComboBox8->itemText(i));
-    QCOMPARE(w.DBAdvGrid1->model()->rowCount(), int(rowsBefore + 2));
-    QCOMPARE(f.DBAdvGrid2->model()->rowCount(), int(rowsBefore + 2));
+    for (int i = 0; i < child<QComboBox>(f, "ComboBox8")->count(); ++i)
+        QCOMPARE(t.scalar(QStringLiteral("SELECT KPnamn FROM Kontoplan WHERE KPnummer = '%1'")
+                              .arg(child<QComboBox>(f, "ComboBox9")->itemText(i)))
+                     .toString(),
+                 child<QComboBox>(f, "ComboBox8")->itemText(i));
+    QCOMPARE(child<DataGrid>(w, "DBAdvGrid1")->model()->rowCount(), int(rowsBefore + 2));
+    QCOMPARE(child<DataGrid>(f, "DBAdvGrid2")->model()->rowCount(), int(rowsBefore + 2));
     QVERIFY(t.dialogs.messages.empty());
 }
 
@@ -261,17 +268,17 @@ void ChartTest::addNumberWithThreeZeros_makesGroupRow() {
     TestProgram t(TestProgram::Chart::Empty);
     startWithChart(t, {u"2100|Hyra|Ut|"_s, u"6100|Lön|In|"_s});
     TForm1& f = t.form1();
-    f.DBAdvGrid1->tableModel()->wake();
-    f.DBAdvGrid2->tableModel()->wake();
-    addCategory(*t.program().form5, number, QStringLiteral("RUBRIK"), true);
+    child<DataGrid>(f, "DBAdvGrid1")->tableModel()->wake();
+    child<DataGrid>(f, "DBAdvGrid2")->tableModel()->wake();
+    addCategory(t.flow().form5(), number, QStringLiteral("RUBRIK"), true);
     QCOMPARE(chartRows(t), 3);
-    QCOMPARE(f.DBAdvGrid1->model()->rowCount(), 3);
-    QCOMPARE(items(f.ComboBox8), QStringList{QStringLiteral("Hyra")});
-    QCOMPARE(items(f.ComboBox10), QStringList{QStringLiteral("Lön")});
+    QCOMPARE(child<DataGrid>(f, "DBAdvGrid1")->model()->rowCount(), 3);
+    QCOMPARE(items(child<QComboBox>(f, "ComboBox8")), QStringList{QStringLiteral("Hyra")});
+    QCOMPARE(items(child<QComboBox>(f, "ComboBox10")), QStringList{QStringLiteral("Lön")});
     const int row =
         t.scalar(QStringLiteral("SELECT COUNT(*) FROM Kontoplan WHERE KPnummer < '%1'").arg(number)).toInt();
-    const QModelIndex budget = f.DBAdvGrid2->model()->index(row, 3);
-    QCOMPARE(f.DBAdvGrid2->model()->index(row, 2).data().toString(), QString::number(number));
+    const QModelIndex budget = child<DataGrid>(f, "DBAdvGrid2")->model()->index(row, 3);
+    QCOMPARE(child<DataGrid>(f, "DBAdvGrid2")->model()->index(row, 2).data().toString(), QString::number(number));
     QVERIFY(!(budget.flags() & Qt::ItemIsEditable));
 }
 
@@ -287,11 +294,11 @@ void ChartTest::addWithBlankName_addsNothingSilently() {
     addAccount(t);
     t.start();
     const qint64 before = chartRows(t);
-    TForm5& w = *t.program().form5;
+    TForm5& w = t.flow().form5();
     addCategory(w, 2500, name, true);
     QCOMPARE(chartRows(t), before);
     QVERIFY(initialState(w));
-    QCOMPARE(w.KontoNummer->value(), 2500);
+    QCOMPARE(child<QSpinBox>(w, "KontoNummer")->value(), 2500);
     QVERIFY(t.dialogs.messages.empty());
 }
 
@@ -299,14 +306,14 @@ void ChartTest::addNumberTakenSinceCheck_warnsAndAddsNothing() {
     TestProgram t;
     addAccount(t);
     t.start();
-    TForm5& w = *t.program().form5;
-    w.DBAdvGrid1->tableModel()->wake();
-    w.KontoNummer->setValue(2500);
+    TForm5& w = t.flow().form5();
+    child<DataGrid>(w, "DBAdvGrid1")->tableModel()->wake();
+    child<QSpinBox>(w, "KontoNummer")->setValue(2500);
     w.AdvGlowButton2Click();
     QVERIFY(entryShown(w));
     t.sql(QStringLiteral("INSERT INTO Kontoplan (KPnummer, KPnamn, KPtyp) VALUES ('2500', 'Annan', 'Ut')"));
     const qint64 before = chartRows(t);
-    w.Edit2->setText(QStringLiteral("Gym"));
+    child<QLineEdit>(w, "Edit2")->setText(QStringLiteral("Gym"));
     w.AdvGlowButton3Click();
     QCOMPARE(chartRows(t), before);
     QCOMPARE(t.scalar(QStringLiteral("SELECT KPnamn FROM Kontoplan WHERE KPnummer = '2500'")).toString(),
@@ -315,26 +322,26 @@ void ChartTest::addNumberTakenSinceCheck_warnsAndAddsNothing() {
     QCOMPARE(t.dialogs.messages[0].kind, QStringLiteral("warning"));
     QVERIFY(t.dialogs.last().contains(QStringLiteral("2500 finns redan")));
     QVERIFY(initialState(w));
-    QCOMPARE(t.program().kontoplan.state(), store::Table::State::Browse);
-    QCOMPARE(w.DBAdvGrid1->model()->rowCount(), int(before));
+    QCOMPARE(t.session().kontoplan.state(), store::Table::State::Browse);
+    QCOMPARE(child<DataGrid>(w, "DBAdvGrid1")->model()->rowCount(), int(before));
 }
 
 void ChartTest::addFailingInStore_showsErrorAndAddsNothing() {
     TestProgram t;
     addAccount(t);
     t.start();
-    TForm5& w = *t.program().form5;
+    TForm5& w = t.flow().form5();
     const qint64 before = chartRows(t);
-    w.KontoNummer->setValue(2500);
+    child<QSpinBox>(w, "KontoNummer")->setValue(2500);
     w.AdvGlowButton2Click();
-    w.Edit2->setText(QStringLiteral("Gym"));
-    t.program().database.setWriteHook([](const QString&) { throw store::Error(QStringLiteral("Disken är full.")); });
-    w.AdvGlowButton3->click();
+    child<QLineEdit>(w, "Edit2")->setText(QStringLiteral("Gym"));
+    t.session().database.setWriteHook([](const QString&) { throw store::Error(QStringLiteral("Disken är full.")); });
+    child<QPushButton>(w, "AdvGlowButton3")->click();
     QCOMPARE(chartRows(t), before);
     QCOMPARE(t.dialogs.messages.size(), size_t(1));
     QCOMPARE(t.dialogs.messages[0].kind, QStringLiteral("error"));
     QVERIFY(initialState(w));
-    QCOMPARE(t.program().kontoplan.state(), store::Table::State::Browse);
+    QCOMPARE(t.session().kontoplan.state(), store::Table::State::Browse);
 }
 
 void ChartTest::close_resetsNumberAndHidesEntryKeepingNameAndType_data() {
@@ -348,19 +355,19 @@ void ChartTest::close_resetsNumberAndHidesEntryKeepingNameAndType() {
     TestProgram t;
     addAccount(t);
     t.start();
-    TForm5& w = *t.program().form5;
-    QCOMPARE(w.KontoNummer->value(), 2000);
-    QVERIFY(w.RadioButton1->isChecked());
+    TForm5& w = t.flow().form5();
+    QCOMPARE(child<QSpinBox>(w, "KontoNummer")->value(), 2000);
+    QVERIFY(child<QRadioButton>(w, "RadioButton1")->isChecked());
     const qint64 before = chartRows(t);
     bool shownAsChecked = false;
     whenModalShows([&](QWidget* modal) {
-        w.KontoNummer->setValue(2500);
+        child<QSpinBox>(w, "KontoNummer")->setValue(2500);
         w.AdvGlowButton2Click();
-        w.Edit2->setText(QStringLiteral("Gym"));
-        w.RadioButton2->setChecked(true);
-        shownAsChecked = entryShown(w) && !w.KontoNummer->isEnabled();
+        child<QLineEdit>(w, "Edit2")->setText(QStringLiteral("Gym"));
+        child<QRadioButton>(w, "RadioButton2")->setChecked(true);
+        shownAsChecked = entryShown(w) && !child<QSpinBox>(w, "KontoNummer")->isEnabled();
         if (byButton)
-            QTest::mouseClick(w.AdvGlowButton1, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(w, "AdvGlowButton1"), Qt::LeftButton);
         else
             modal->close();
     });
@@ -368,10 +375,10 @@ void ChartTest::close_resetsNumberAndHidesEntryKeepingNameAndType() {
     QVERIFY(shownAsChecked);
     QVERIFY(!w.isVisible());
     QVERIFY(t.form1().isVisible());
-    QCOMPARE(w.KontoNummer->value(), 2000);
+    QCOMPARE(child<QSpinBox>(w, "KontoNummer")->value(), 2000);
     QVERIFY(initialState(w));
-    QCOMPARE(w.Edit2->text(), QStringLiteral("Gym"));
-    QVERIFY(w.RadioButton2->isChecked());
+    QCOMPARE(child<QLineEdit>(w, "Edit2")->text(), QStringLiteral("Gym"));
+    QVERIFY(child<QRadioButton>(w, "RadioButton2")->isChecked());
     QCOMPARE(chartRows(t), before);
 }
 
@@ -385,8 +392,8 @@ struct BudgetGrid {
 
     BudgetGrid() {
         startWithChart(t, {u"2100|Först|Ut|"_s, u"3000|BOENDE|Ut|100"_s, u"3100|Hyra|Ut|500"_s});
-        t.form1().AdvNavBar1->setActiveTabIndex(3);
-        grid = t.form1().DBAdvGrid2;
+        child<NavBar>(t.form1(), "AdvNavBar1")->setActiveTabIndex(3);
+        grid = child<DataGrid>(t.form1(), "DBAdvGrid2");
         QVERIFY(grid->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(grid->window()));
         QCoreApplication::processEvents();
@@ -487,13 +494,13 @@ void ChartTest::budgetEditor_takesPositiveWholeNumbersOnly() {
 void ChartTest::budgetEdit_leavesTotalsUntilNextRefill() {
     BudgetGrid g;
     TForm1& f = g.t.form1();
-    QCOMPARE(f.BudgetUt->text(), QStringLiteral("Budget utgifter = 600 Kr"));
+    QCOMPARE(child<QPushButton>(f, "BudgetUt")->text(), QStringLiteral("Budget utgifter = 600 Kr"));
     g.click(2, 3);
     QVERIFY(g.type(QStringLiteral("900")));
     QCOMPARE(g.budget(QStringLiteral("3100")), QVariant::fromValue<qlonglong>(900));
-    QCOMPARE(f.BudgetUt->text(), QStringLiteral("Budget utgifter = 600 Kr"));
+    QCOMPARE(child<QPushButton>(f, "BudgetUt")->text(), QStringLiteral("Budget utgifter = 600 Kr"));
     f.FyllKontoplan();
-    QCOMPARE(f.BudgetUt->text(), QStringLiteral("Budget utgifter = 1000 Kr"));
+    QCOMPARE(child<QPushButton>(f, "BudgetUt")->text(), QStringLiteral("Budget utgifter = 1000 Kr"));
 }
 
 void ChartTest::budgetTypedThenTab_storesAndLeavesUserOnNextCell() {
@@ -506,19 +513,19 @@ void ChartTest::budgetTypedThenTab_storesAndLeavesUserOnNextCell() {
     g.settle();
     QCOMPARE(g.budget(QStringLiteral("2100")), QVariant::fromValue<qlonglong>(4));
     QCOMPARE(g.grid->currentIndex().row(), 1);
-    QCOMPARE(g.t.program().kontoplan.currentRow(), 1);
+    QCOMPARE(g.t.session().kontoplan.currentRow(), 1);
     QCOMPARE(g.grid->editTriggers(), QAbstractItemView::NoEditTriggers); // a group row
 }
 
 void ChartTest::budgetWriteFailing_showsErrorAndKeepsStoredBudget() {
     BudgetGrid g;
-    g.t.program().database.setWriteHook([](const QString&) { throw store::Error(QStringLiteral("Disken är full.")); });
+    g.t.session().database.setWriteHook([](const QString&) { throw store::Error(QStringLiteral("Disken är full.")); });
     g.click(2, 3);
     QVERIFY(g.type(QStringLiteral("900")));
     QCOMPARE(g.budget(QStringLiteral("3100")), QVariant::fromValue<qlonglong>(500));
     QCOMPARE(g.t.dialogs.messages.size(), size_t(1));
     QCOMPARE(g.t.dialogs.messages[0].kind, QStringLiteral("error"));
-    QCOMPARE(g.t.program().kontoplan.state(), store::Table::State::Browse);
+    QCOMPARE(g.t.session().kontoplan.state(), store::Table::State::Browse);
     QCOMPARE(g.grid->model()->index(2, 3).data().toString(), QStringLiteral("500"));
 }
 

@@ -29,19 +29,25 @@ struct Panel {
 
 Panel panel(TForm1& f, bool expense) {
     if (expense)
-        return {f.ComboBox14,
-                f.ComboBox7,
-                f.ComboBox8,
-                f.ComboBox9,
-                f.UtAdvMoneyEdit1,
-                f.UtDatePicker1,
-                f.AdvGlowButton8,
-                f.Utgrid,
+        return {child<QComboBox>(f, "ComboBox14"),
+                child<QComboBox>(f, "ComboBox7"),
+                child<QComboBox>(f, "ComboBox8"),
+                child<QComboBox>(f, "ComboBox9"),
+                child<MoneyEdit>(f, "UtAdvMoneyEdit1"),
+                child<QDateEdit>(f, "UtDatePicker1"),
+                child<QPushButton>(f, "AdvGlowButton8"),
+                child<DataGrid>(f, "Utgrid"),
                 QStringLiteral("Utgift"),
                 QStringLiteral("Livsmedel")};
-    return {f.ComboBox13,         f.ComboBox2,       f.ComboBox10,
-            f.ComboBox11,         f.InAdvMoneyEdit1, f.InDatePicker1,
-            f.AdvGlowButton4,     f.InGrid1,         QStringLiteral("Inkomst"),
+    return {child<QComboBox>(f, "ComboBox13"),
+            child<QComboBox>(f, "ComboBox2"),
+            child<QComboBox>(f, "ComboBox10"),
+            child<QComboBox>(f, "ComboBox11"),
+            child<MoneyEdit>(f, "InAdvMoneyEdit1"),
+            child<QDateEdit>(f, "InDatePicker1"),
+            child<QPushButton>(f, "AdvGlowButton4"),
+            child<DataGrid>(f, "InGrid1"),
+            QStringLiteral("Inkomst"),
             QStringLiteral("Lön")};
 }
 
@@ -281,7 +287,7 @@ void EntryTest::addThenDelete_leavesBalanceExactlyAsBefore() {
                          .arg(dateText, expense ? QStringLiteral("4100") : QStringLiteral("1100")));
 
     t.dialogs.answers = {true};
-    (expense ? f.Utgrid : f.InGrid1)->rightClickCell(1, 1);
+    (expense ? child<DataGrid>(f, "Utgrid") : child<DataGrid>(f, "InGrid1"))->rightClickCell(1, 1);
     QCOMPARE(t.dialogs.last(), expense ? QStringLiteral("Radera följande utgift med Id: 1  ? ")
                                        : QStringLiteral("Radera följande inkomst med Id: 1  ? "));
     QCOMPARE(rowCount(t, p.table), 0);
@@ -307,7 +313,7 @@ void EntryTest::budgetMonth_isSharedBetweenPanels() {
     TestProgram t;
     startWithAccounts(t); // today 10 March 2026, break day 25
     TForm1& f = t.form1();
-    f.InDatePicker1->setDate(QDate(2026, 5, 27));
+    child<QDateEdit>(f, "InDatePicker1")->setDate(QDate(2026, 5, 27));
     const Panel p = panel(f, true);
     const QString today = p.date->text();
     pick(p.accounts, QStringLiteral("Lönekonto"));
@@ -316,7 +322,7 @@ void EntryTest::budgetMonth_isSharedBetweenPanels() {
     p.add->click();
     QCOMPARE(t.scalar(QStringLiteral("SELECT UtDatum || '|' || UtYear || '|' || UtMonth FROM Utgift")).toString(),
              today + QStringLiteral("|2026|6"));
-    QCOMPARE(t.program().budgetMonth, (store::BudgetMonth{2026, 3}));
+    QCOMPARE(t.session().budgetMonth(), (store::BudgetMonth{2026, 3}));
 }
 
 void EntryTest::add_resetsAmountDateAndAccountButKeepsCategory_data() {
@@ -344,7 +350,7 @@ void EntryTest::add_resetsAmountDateAndAccountButKeepsCategory() {
     QVERIFY(t.dialogs.messages.empty());
     QCOMPARE(p.amount->text(), QString());
     QCOMPARE(p.date->date(), QDate(2026, 4, 26));
-    QCOMPARE(t.program().budgetMonth, (store::BudgetMonth{2026, 5}));
+    QCOMPARE(t.session().budgetMonth(), (store::BudgetMonth{2026, 5}));
     for (const Panel& each : {p, other}) {
         QCOMPARE(each.accounts->currentText(), QString());
         QCOMPARE(each.accountKeys->currentIndex(), -1);
@@ -392,9 +398,9 @@ void EntryTest::rightClickOnOtherRow_deletesCurrentRow() {
     insertRows(t, expense);
     t.start();
     TForm1& f = t.form1();
-    f.AdvNavBar1->setActiveTabIndex(expense ? 2 : 1);
+    child<NavBar>(f, "AdvNavBar1")->setActiveTabIndex(expense ? 2 : 1);
     const Panel p = panel(f, expense);
-    store::Table& table = expense ? t.program().utgift : t.program().inkomst;
+    store::Table& table = expense ? t.session().utgift : t.session().inkomst;
     QVERIFY(table.moveToRow(0)); // Id 1 selected
     rightClickRow(p.grid, 2);    // the mouse on Id 3
 
@@ -416,7 +422,7 @@ void EntryTest::rightClickOnEmptyGrid_asksWithEmptyIdAndChangesNothing() {
     TestProgram t;
     startWithAccounts(t);
     TForm1& f = t.form1();
-    f.AdvNavBar1->setActiveTabIndex(expense ? 2 : 1);
+    child<NavBar>(f, "AdvNavBar1")->setActiveTabIndex(expense ? 2 : 1);
     const Panel p = panel(f, expense);
     pick(p.accounts, QStringLiteral("Buffert"));
     QTest::mouseClick(p.grid->viewport(), Qt::RightButton, {}, QPoint(40, 40));
@@ -442,16 +448,16 @@ void EntryTest::cancelledDelete_keepsRow_andOnlyIncomeDropsAccountChoice() {
     insertRows(t, expense);
     t.start();
     TForm1& f = t.form1();
-    pick(f.ComboBox13, QStringLiteral("L"));
-    pick(f.ComboBox14, QStringLiteral("L"));
+    pick(child<QComboBox>(f, "ComboBox13"), QStringLiteral("L"));
+    pick(child<QComboBox>(f, "ComboBox14"), QStringLiteral("L"));
     t.dialogs.answers = {false};
-    (expense ? f.Utgrid : f.InGrid1)->rightClickCell(0, 0);
+    (expense ? child<DataGrid>(f, "Utgrid") : child<DataGrid>(f, "InGrid1"))->rightClickCell(0, 0);
 
     QCOMPARE(rowCount(t, panel(f, expense).table), 3);
     QCOMPARE(balance(t, 1), 0);
     const QString kept = expense ? QStringLiteral("L") : QString();
-    QCOMPARE(f.ComboBox13->currentText(), kept);
-    QCOMPARE(f.ComboBox14->currentText(), kept);
+    QCOMPARE(child<QComboBox>(f, "ComboBox13")->currentText(), kept);
+    QCOMPARE(child<QComboBox>(f, "ComboBox14")->currentText(), kept);
 }
 
 void EntryTest::deleteOfRowWithMissingAccount_deletesRowOnly_data() {
@@ -468,7 +474,7 @@ void EntryTest::deleteOfRowWithMissingAccount_deletesRowOnly() {
                          " (2, 'A', 'A', 500, 'D'), (3, 'B', 'B', 700, 'D')"));
     t.start();
     TForm1& f = t.form1();
-    (expense ? f.Utgrid : f.InGrid1)->rightClickCell(1, 1);
+    (expense ? child<DataGrid>(f, "Utgrid") : child<DataGrid>(f, "InGrid1"))->rightClickCell(1, 1);
     QCOMPARE(t.dialogs.messages.size(), size_t(1));
     QCOMPARE(rowCount(t, panel(f, expense).table), 2);
     QCOMPARE(balance(t, 2), 500);
@@ -495,7 +501,7 @@ void EntryTest::failureBetweenRowAndBalance_leavesNeither() {
     const Panel p = panel(t.form1(), expense);
     // An add writes the row first, a delete the balance first: fail the second write.
     const QString failing = deleting ? p.table : QStringLiteral("Konto2");
-    t.program().database.setWriteHook([failing](const QString& table) {
+    t.session().database.setWriteHook([failing](const QString& table) {
         if (table == failing)
             throw store::Error(QStringLiteral("Skrivfel"));
     });
@@ -507,15 +513,15 @@ void EntryTest::failureBetweenRowAndBalance_leavesNeither() {
         p.amount->setText(QStringLiteral("10,00"));
         p.add->click();
     }
-    t.program().database.setWriteHook({});
+    t.session().database.setWriteHook({});
 
     QCOMPARE(t.dialogs.last(), QStringLiteral("Skrivfel"));
     QCOMPARE(t.dialogs.messages.back().kind, QStringLiteral("error"));
     QCOMPARE(rowCount(t, p.table), deleting ? 3 : 0);
     QCOMPARE(balance(t, 1), 0);
     // The cursors hold only stored rows afterwards.
-    QCOMPARE(t.program().konto.asAmount(u"Ksumma"), 0);
-    QCOMPARE((expense ? t.program().utgift : t.program().inkomst).recordCount(), deleting ? 3 : 0);
+    QCOMPARE(t.session().konto.asAmount(u"Ksumma"), 0);
+    QCOMPARE((expense ? t.session().utgift : t.session().inkomst).recordCount(), deleting ? 3 : 0);
 }
 
 QTEST_MAIN(EntryTest)

@@ -40,7 +40,7 @@ DataGrid* grid(TestProgram& t, const QString& name) {
 DataGrid* showGrid(TestProgram& t, const QString& name) {
     const QStringList tabs{QStringLiteral("KontoGrid"), QStringLiteral("InGrid1"), QStringLiteral("Utgrid"),
                            QStringLiteral("DBAdvGrid2"), QStringLiteral("DBAdvGrid1")};
-    t.form1().AdvNavBar1->setProperty("ActiveTabIndex", tabs.indexOf(name));
+    child<NavBar>(t.form1(), "AdvNavBar1")->setProperty("ActiveTabIndex", tabs.indexOf(name));
     DataGrid* g = grid(t, name);
     if (g && !QTest::qWaitForWindowExposed(&t.form1()))
         return nullptr;
@@ -96,10 +96,10 @@ void MainWindowTest::window_opensOnKontoTab() {
     t.start();
     TForm1& f = t.form1();
     QCOMPARE(f.windowTitle(), QStringLiteral("Slantvis"));
-    QCOMPARE(f.AdvNavBar1->property("ActiveTabIndex").toInt(), 0);
+    QCOMPARE(child<NavBar>(f, "AdvNavBar1")->property("ActiveTabIndex").toInt(), 0);
     QCOMPARE(f.findChild<QLabel*>(QStringLiteral("AdvNavBar1Caption"))->text(), QStringLiteral("Konto"));
-    QVERIFY(f.KontoGrid->isVisible());
-    QVERIFY(!f.InGrid1->isVisible());
+    QVERIFY(child<DataGrid>(f, "KontoGrid")->isVisible());
+    QVERIFY(!child<DataGrid>(f, "InGrid1")->isVisible());
 }
 
 void MainWindowTest::activeTabIndex_switchesPanelAndCaption_data() {
@@ -120,7 +120,7 @@ void MainWindowTest::activeTabIndex_switchesPanelAndCaption() {
     TestProgram t;
     addRows(t);
     t.start();
-    NavBar* bar = t.form1().AdvNavBar1;
+    NavBar* bar = child<NavBar>(t.form1(), "AdvNavBar1");
     bar->setProperty("ActiveTabIndex", (index + 1) % 5);
     // A click on the tab button does what the property does.
     bar->tabButton(index)->click();
@@ -269,22 +269,22 @@ void MainWindowTest::reportGrid_bandedByRowAndSummaryGridNot() {
     t.start();
     TForm1& f = t.form1();
     for (int column = 0; column < 4; ++column) {
-        QCOMPARE(f.Rapportgrid->colourOf(column, 1), QColor(0xC0, 0xDC, 0xC0));
-        QCOMPARE(f.Rapportgrid->colourOf(column, 2), QColor(0xFF, 0xFB, 0xF0));
-        QCOMPARE(f.Rapportgrid->colourOf(column, 12), QColor(0xFF, 0xFB, 0xF0));
+        QCOMPARE(child<StringGrid>(f, "Rapportgrid")->colourOf(column, 1), QColor(0xC0, 0xDC, 0xC0));
+        QCOMPARE(child<StringGrid>(f, "Rapportgrid")->colourOf(column, 2), QColor(0xFF, 0xFB, 0xF0));
+        QCOMPARE(child<StringGrid>(f, "Rapportgrid")->colourOf(column, 12), QColor(0xFF, 0xFB, 0xF0));
     }
     for (int column = 0; column < 3; ++column) {
-        QVERIFY(!f.DebitGrid->colourOf(column, 1).isValid());
-        QVERIFY(!f.DebitGrid->colourOf(column, 2).isValid());
+        QVERIFY(!child<StringGrid>(f, "DebitGrid")->colourOf(column, 1).isValid());
+        QVERIFY(!child<StringGrid>(f, "DebitGrid")->colourOf(column, 2).isValid());
     }
-    QVERIFY(f.DebitGrid->alternatingRowColors());
+    QVERIFY(child<StringGrid>(f, "DebitGrid")->alternatingRowColors());
 }
 
 void MainWindowTest::reportGrid_showsHeadersAndMonths() {
     TestProgram t;
     addRows(t);
     t.start();
-    const StringGrid* g = t.form1().Rapportgrid;
+    const StringGrid* g = child<StringGrid>(t.form1(), "Rapportgrid");
     QCOMPARE(g->columnCount(), 4);
     QCOMPARE(g->rowCount(), 13);
     const QStringList headers{QString(), QStringLiteral("Inkomster"), QStringLiteral("Utgifter"),
@@ -309,17 +309,19 @@ void MainWindowTest::moneyCells_useLocaleMoneyFormat() {
     TForm1& f = t.form1();
     const QString nbsp(QChar(0x00A0));
     // Tillgångar 1234,50, Skulder 50, Resultat 1184,50.
-    QCOMPARE(f.DebitGrid->displayText(2, 1),
+    QCOMPARE(child<StringGrid>(f, "DebitGrid")->displayText(2, 1),
              QStringLiteral("1") + nbsp + QStringLiteral("234,50") + nbsp + QStringLiteral("kr"));
-    QCOMPARE(f.DebitGrid->displayText(2, 2), QStringLiteral("50,00") + nbsp + QStringLiteral("kr"));
-    QCOMPARE(f.DebitGrid->displayText(1, 1), QStringLiteral("Tillgångar"));
-    QVERIFY(f.DebitGrid->alignmentOf(2, 1) & Qt::AlignRight);
-    QVERIFY(!(f.DebitGrid->alignmentOf(1, 1) & Qt::AlignRight));
-    f.Rapportgrid->setCell(3, 1, QStringLiteral("-1500"));
-    QCOMPARE(f.Rapportgrid->displayText(3, 1),
+    QCOMPARE(child<StringGrid>(f, "DebitGrid")->displayText(2, 2),
+             QStringLiteral("50,00") + nbsp + QStringLiteral("kr"));
+    QCOMPARE(child<StringGrid>(f, "DebitGrid")->displayText(1, 1), QStringLiteral("Tillgångar"));
+    QVERIFY(child<StringGrid>(f, "DebitGrid")->alignmentOf(2, 1) & Qt::AlignRight);
+    QVERIFY(!(child<StringGrid>(f, "DebitGrid")->alignmentOf(1, 1) & Qt::AlignRight));
+    child<StringGrid>(f, "Rapportgrid")->setCell(3, 1, QStringLiteral("-1500"));
+    QCOMPARE(child<StringGrid>(f, "Rapportgrid")->displayText(3, 1),
              QStringLiteral("\u22121") + nbsp + QStringLiteral("500,00") + nbsp + QStringLiteral("kr"));
-    f.Rapportgrid->setCell(1, 2, QStringLiteral("0,005"));
-    QCOMPARE(f.Rapportgrid->displayText(1, 2), QStringLiteral("0,00") + nbsp + QStringLiteral("kr"));
+    child<StringGrid>(f, "Rapportgrid")->setCell(1, 2, QStringLiteral("0,005"));
+    QCOMPARE(child<StringGrid>(f, "Rapportgrid")->displayText(1, 2),
+             QStringLiteral("0,00") + nbsp + QStringLiteral("kr"));
 }
 
 void MainWindowTest::amountCells_showTwoDecimals() {
@@ -328,15 +330,15 @@ void MainWindowTest::amountCells_showTwoDecimals() {
     t.start();
     TForm1& f = t.form1();
     // Grids hold no rows until they are first shown.
-    QCOMPARE(f.InGrid1->model()->rowCount(), 0);
+    QCOMPARE(child<DataGrid>(f, "InGrid1")->model()->rowCount(), 0);
     QVERIFY(showGrid(t, QStringLiteral("InGrid1")) && showGrid(t, QStringLiteral("Utgrid")));
-    const QAbstractItemModel* in = f.InGrid1->model();
+    const QAbstractItemModel* in = child<DataGrid>(f, "InGrid1")->model();
     QCOMPARE(in->index(0, 6).data().toString(), QStringLiteral("25000,00"));
     QCOMPARE(in->index(1, 6).data().toString(), QStringLiteral("1,50"));
-    const QAbstractItemModel* ut = f.Utgrid->model();
+    const QAbstractItemModel* ut = child<DataGrid>(f, "Utgrid")->model();
     QCOMPARE(ut->index(1, 6).data().toString(), QStringLiteral("1,23")); // 1,2345
     QCOMPARE(ut->index(2, 6).data().toString(), QStringLiteral("0,00"));
-    QCOMPARE(f.KontoGrid->model()->index(0, 5).data().toString(), QStringLiteral("1234,50"));
+    QCOMPARE(child<DataGrid>(f, "KontoGrid")->model()->index(0, 5).data().toString(), QStringLiteral("1234,50"));
 }
 
 void MainWindowTest::categoryPick_makesSameKeyCurrentAndSetsHint_data() {
@@ -380,14 +382,14 @@ void MainWindowTest::typedText_raisesNoSelect() {
     addRows(t);
     t.start();
     TForm1& f = t.form1();
-    f.ComboBox8->setEditText(QStringLiteral("El"));
-    QCOMPARE(f.ComboBox9->currentIndex(), -1);
-    f.ComboBox13->setCurrentIndex(1);
-    emit f.ComboBox13->activated(1);
-    QCOMPARE(f.ComboBox2->currentText(), QStringLiteral("2"));
-    QTest::keyClicks(f.ComboBox13->lineEdit(), QStringLiteral("Plånbok"));
-    f.ComboBox13->setEditText(QStringLiteral("Plånbok"));
-    QCOMPARE(f.ComboBox2->currentIndex(), 1);
+    child<QComboBox>(f, "ComboBox8")->setEditText(QStringLiteral("El"));
+    QCOMPARE(child<QComboBox>(f, "ComboBox9")->currentIndex(), -1);
+    child<QComboBox>(f, "ComboBox13")->setCurrentIndex(1);
+    emit child<QComboBox>(f, "ComboBox13")->activated(1);
+    QCOMPARE(child<QComboBox>(f, "ComboBox2")->currentText(), QStringLiteral("2"));
+    QTest::keyClicks(child<QComboBox>(f, "ComboBox13")->lineEdit(), QStringLiteral("Plånbok"));
+    child<QComboBox>(f, "ComboBox13")->setEditText(QStringLiteral("Plånbok"));
+    QCOMPARE(child<QComboBox>(f, "ComboBox2")->currentIndex(), 1);
 }
 
 void MainWindowTest::refill_leavesNoCurrentItem_data() {
@@ -472,7 +474,7 @@ void MainWindowTest::grid_scrollsToWhereTheCursorEnds() {
     // The start put the cursor on the last row.
     QTRY_VERIFY(shows(302));
     QVERIFY(!shows(0));
-    store::Table& table = t.program().utgift;
+    store::Table& table = t.session().utgift;
     table.first();
     table.moveToRow(150);
     QCOMPARE(g->currentIndex().row(), 150);
@@ -491,7 +493,7 @@ void MainWindowTest::windowedGrid_showsTheTableThroughAMovingWindow() {
     TableModel* model = g->tableModel();
     model->setCapacity(60);
     QVERIFY(showGrid(t, QStringLiteral("Utgrid")));
-    store::Table& table = t.program().utgift;
+    store::Table& table = t.session().utgift;
     // What the window shows against the stored rows, by position.
     const auto matchesTable = [&] {
         for (int row = 0; row < model->rowCount(); ++row) {

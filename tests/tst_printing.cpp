@@ -2,9 +2,9 @@
 // printouts as they reach a real CUPS queue.
 #include "TestProgram.h"
 #include "app/TForm1.h"
-#include "budget/Printing.h"
 #include "budget/TDetail.h"
 #include "store/Amount.h"
+#include "widgets/Printing.h"
 #include "widgets/StringGrid.h"
 
 #include <QDateEdit>
@@ -127,7 +127,7 @@ void PrintingTest::longGrid_breaksIntoNumberedPagesWithHeaderOnEach() {
 
 void PrintingTest::noDefaultPrinter_saysSoAndPrintsNothing() {
     TestProgram t;
-    QVERIFY(!printing::printOn(t.program(), QPrinterInfo(), QStringLiteral("Rapport"), textGrid(1),
+    QVERIFY(!printing::printOn(t.dialogs, t.clock.now(), QPrinterInfo(), QStringLiteral("Rapport"), textGrid(1),
                                printing::reportFurniture()));
     QCOMPARE(t.dialogs.messages.size(), size_t(1));
     QCOMPARE(t.dialogs.messages[0].kind, QStringLiteral("warning"));
@@ -189,9 +189,9 @@ void PrintingTest::printouts_reachTheDefaultPrinterWithTheirFurniture() {
     } else if (grid == QLatin1String("KontoGrid")) {
         f.SkrivUtKontolista1Click();
     } else {
-        TDetail& d = *t.program().detail;
-        t.program().reportCell = ReportCell{3, 2};
-        d.DateTimePicker1->setDate(QDate(2026, 1, 1));
+        TDetail& d = t.flow().detail();
+        d.setReportCell(ReportCell{3, 2});
+        child<QDateEdit>(d, "DateTimePicker1")->setDate(QDate(2026, 1, 1));
         d.FormShow();
         d.AdvGlowButton11Click();
     }

@@ -51,7 +51,7 @@ struct Fixture {
     }
     // The booking as a later start runs it.
     void nextStart() { t.form1().kollaPeriod(); }
-    TForm3& window() { return *t.program().form3; }
+    TForm3& window() { return t.flow().form3(); }
 
     TestProgram t;
 };
@@ -88,21 +88,25 @@ private slots:
 void RecurringTest::booking_dueWhenNextDateNotAfterNow_data() {
     QTest::addColumn<QString>("next");
     QTest::addColumn<bool>("booked");
-    QTest::newRow("today, no time") << QStringLiteral("2026-03-10") << true;
-    QTest::newRow("tomorrow") << QStringLiteral("2026-03-11") << false;
-    QTest::newRow("this very millisecond") << QStringLiteral("2026-03-10T12:00:00.000") << true;
-    QTest::newRow("one millisecond ahead") << QStringLiteral("2026-03-10T12:00:00.001") << false;
-    QTest::newRow("no next date") << QString() << false;
-    QTest::newRow("unreadable next date") << QStringLiteral("snart") << false;
+    QTest::addColumn<bool>("named"); // in the warning of rows that cannot be booked
+    QTest::newRow("today, no time") << QStringLiteral("2026-03-10") << true << false;
+    QTest::newRow("tomorrow") << QStringLiteral("2026-03-11") << false << false;
+    QTest::newRow("this very millisecond") << QStringLiteral("2026-03-10T12:00:00.000") << true << false;
+    QTest::newRow("one millisecond ahead") << QStringLiteral("2026-03-10T12:00:00.001") << false << false;
+    QTest::newRow("no next date") << QString() << false << false;
+    QTest::newRow("unreadable next date") << QStringLiteral("snart") << false << true;
 }
 
 void RecurringTest::booking_dueWhenNextDateNotAfterNow() {
     QFETCH(QString, next);
     QFETCH(bool, booked);
+    QFETCH(bool, named);
     Fixture f;
     f.addRecurring(next);
     f.t.start();
-    QVERIFY(f.t.dialogs.messages.empty());
+    QCOMPARE(f.t.dialogs.messages.size(), named ? 1u : 0u);
+    if (named)
+        QVERIFY(f.t.dialogs.last().contains(QStringLiteral("Hyra")));
     QCOMPARE(f.expenseRows(), booked ? 1 : 0);
     QCOMPARE(f.balance(), (booked ? 900 : 1000) * kUnits);
     QCOMPARE(f.next() != next, booked);
@@ -169,7 +173,7 @@ void RecurringTest::category9900_lowersBalanceWithoutRowAndMovesOn() {
     QCOMPARE(f.balance(), 800 * kUnits);
     QCOMPARE(f.next(), QStringLiteral("2026-04-10"));
     // The summary shows the new balance.
-    QCOMPARE(f.t.form1().DebitGrid->cell(2, 1), QStringLiteral("800"));
+    QCOMPARE(child<StringGrid>(f.t.form1(), "DebitGrid")->cell(2, 1), QStringLiteral("800"));
 }
 
 void RecurringTest::dayClampedAtMonthEnd_staysClamped_data() {
@@ -203,14 +207,16 @@ void RecurringTest::accountGone_rowSkippedWholeOthersBooked() {
     f.addRecurring(QStringLiteral("2026-03-01"), 50 * kUnits);
     f.addRecurring(QStringLiteral("2026-05-01"), 20 * kUnits); // not due
     f.t.start();
-    QVERIFY(f.t.dialogs.messages.empty());
+    // The row that stays due is named, once.
+    QCOMPARE(f.t.dialogs.messages.size(), 1u);
+    QVERIFY(f.t.dialogs.last().contains(QStringLiteral("kontot finns inte längre")));
     QCOMPARE(f.next(1), QStringLiteral("2026-03-01"));
     QCOMPARE(f.t.scalar(QStringLiteral("SELECT group_concat(UtKonto) FROM Utgift")).toString(), QStringLiteral("1"));
     QCOMPARE(f.balance(), 950 * kUnits);
     QCOMPARE(f.next(2), QStringLiteral("2026-04-01"));
     QCOMPARE(f.next(3), QStringLiteral("2026-05-01"));
     // The cursor ends where stepping through every row leaves it.
-    QCOMPARE(f.t.program().period.currentRow(), 2);
+    QCOMPARE(f.t.session().period.currentRow(), 2);
 }
 
 void RecurringTest::failureInsideBooking_leavesNothingOfIt_data() {
@@ -228,7 +234,7 @@ void RecurringTest::failureInsideBooking_leavesNothingOfIt() {
     QCOMPARE(f.expenseRows(), 0);
 
     f.t.clock.current = QDateTime(QDate(2026, 3, 20), QTime(8, 0));
-    f.t.program().database.setWriteHook([&](const QString& table) {
+    f.t.session().database.setWriteHook([&](const QString& table) {
         if (table == failingTable)
             throw store::Error(QStringLiteral("Skrivfel"));
     });
@@ -236,9 +242,9 @@ void RecurringTest::failureInsideBooking_leavesNothingOfIt() {
     QCOMPARE(f.expenseRows(), 0);
     QCOMPARE(f.balance(), 1000 * kUnits);
     QCOMPARE(f.next(), QStringLiteral("2026-03-15"));
-    QCOMPARE(f.t.program().period.asText(u"PeriodNext"), QStringLiteral("2026-03-15"));
+    QCOMPARE(f.t.session().period.asText(u"PeriodNext"), QStringLiteral("2026-03-15"));
 
-    f.t.program().database.setWriteHook({});
+    f.t.session().database.setWriteHook({});
     f.nextStart();
     QCOMPARE(f.expenseRows(), 1);
     QCOMPARE(f.balance(), 900 * kUnits);
@@ -332,19 +338,19 @@ void RecurringTest::save_checksInOrderAndWritesNothingOnFailure() {
     Fixture f;
     f.t.start();
     TForm3& w = f.window();
-    w.DBMoneyEdit1->setText(amount);
-    w.AdvEdit1->setText(name);
+    child<CalculatorMoneyEdit>(w, "DBMoneyEdit1")->setText(amount);
+    child<QLineEdit>(w, "AdvEdit1")->setText(name);
     if (category == QLatin1String("pick")) {
-        w.ComboBox3->setCurrentIndex(0);
+        child<QComboBox>(w, "ComboBox3")->setCurrentIndex(0);
         w.ComboBox3Select();
     } else {
-        w.ComboBox3->setEditText(category);
+        child<QComboBox>(w, "ComboBox3")->setEditText(category);
     }
     if (account) {
-        w.ComboBox2->setCurrentIndex(0);
+        child<QComboBox>(w, "ComboBox2")->setCurrentIndex(0);
         w.ComboBox2Select();
     }
-    w.PDatePicker1->setText(first);
+    child<DateBox>(w, "PDatePicker1")->setText(first);
     w.AdvGlowButton12Click();
     QCOMPARE(f.t.dialogs.texts(), message.isEmpty() ? QStringList() : QStringList{message});
     if (!message.isEmpty())
@@ -356,14 +362,14 @@ void RecurringTest::save_storesRowShownInGridAndKeepsInputs() {
     Fixture f;
     f.t.start();
     TForm3& w = f.window();
-    w.DBAdvGrid1->tableModel()->wake();
-    w.AdvEdit1->setText(QStringLiteral("Bredband"));
-    w.ComboBox2->setCurrentIndex(0);
+    child<DataGrid>(w, "DBAdvGrid1")->tableModel()->wake();
+    child<QLineEdit>(w, "AdvEdit1")->setText(QStringLiteral("Bredband"));
+    child<QComboBox>(w, "ComboBox2")->setCurrentIndex(0);
     w.ComboBox2Select();
-    w.DBMoneyEdit1->setText(QStringLiteral("1 234,5"));
-    w.PDatePicker1->setDate(QDate(2026, 4, 30));
-    w.AdvSpinEdit2->setValue(3);
-    w.ComboBox3->setCurrentIndex(4); // Bredband och tv
+    child<CalculatorMoneyEdit>(w, "DBMoneyEdit1")->setText(QStringLiteral("1 234,5"));
+    child<DateBox>(w, "PDatePicker1")->setDate(QDate(2026, 4, 30));
+    child<QSpinBox>(w, "AdvSpinEdit2")->setValue(3);
+    child<QComboBox>(w, "ComboBox3")->setCurrentIndex(4); // Bredband och tv
     w.ComboBox3Select();
     w.AdvGlowButton12Click();
     QVERIFY(f.t.dialogs.messages.empty());
@@ -376,7 +382,7 @@ void RecurringTest::save_storesRowShownInGridAndKeepsInputs() {
     QCOMPARE(f.expenseRows(), 0);
     QCOMPARE(f.balance(), 1000 * kUnits);
 
-    TableModel* grid = w.DBAdvGrid1->tableModel();
+    TableModel* grid = child<DataGrid>(w, "DBAdvGrid1")->tableModel();
     QCOMPARE(grid->rowCount(), 1);
     QStringList headers;
     QStringList cells;
@@ -389,26 +395,26 @@ void RecurringTest::save_storesRowShownInGridAndKeepsInputs() {
                                    QStringLiteral("Kommande")}));
     QCOMPARE(cells, (QStringList{QStringLiteral("Bredband"), QStringLiteral("3500"), QStringLiteral("1234,50"),
                                  QString(), QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("2026-04-30")}));
-    QCOMPARE(w.DBAdvGrid1->currentDataRow(), 0);
+    QCOMPARE(child<DataGrid>(w, "DBAdvGrid1")->currentDataRow(), 0);
 
-    QCOMPARE(w.AdvEdit1->text(), QStringLiteral("Bredband"));
-    QCOMPARE(w.DBMoneyEdit1->value(), 12345000);
-    QCOMPARE(w.PDatePicker1->date(), QDate(2026, 4, 30));
-    QCOMPARE(w.AdvSpinEdit2->value(), 3);
-    QCOMPARE(w.ComboBox3->currentText(), QStringLiteral("Bredband och tv"));
-    QCOMPARE(w.ComboBox1->currentText(), QStringLiteral("1"));
+    QCOMPARE(child<QLineEdit>(w, "AdvEdit1")->text(), QStringLiteral("Bredband"));
+    QCOMPARE(child<CalculatorMoneyEdit>(w, "DBMoneyEdit1")->value(), 12345000);
+    QCOMPARE(child<DateBox>(w, "PDatePicker1")->date(), QDate(2026, 4, 30));
+    QCOMPARE(child<QSpinBox>(w, "AdvSpinEdit2")->value(), 3);
+    QCOMPARE(child<QComboBox>(w, "ComboBox3")->currentText(), QStringLiteral("Bredband och tv"));
+    QCOMPARE(child<QComboBox>(w, "ComboBox1")->currentText(), QStringLiteral("1"));
 }
 
 void RecurringTest::pastFirstDate_bookedOnceAtNextStartWithItsMonth() {
     Fixture f;
     f.t.start();
     TForm3& w = f.window();
-    w.AdvEdit1->setText(QStringLiteral("Försäkring"));
-    w.ComboBox2->setCurrentIndex(0);
+    child<QLineEdit>(w, "AdvEdit1")->setText(QStringLiteral("Försäkring"));
+    child<QComboBox>(w, "ComboBox2")->setCurrentIndex(0);
     w.ComboBox2Select();
-    w.DBMoneyEdit1->setText(QStringLiteral("250"));
-    QTest::keyClicks(w.PDatePicker1, QStringLiteral("2025-11-05"));
-    w.ComboBox3->setCurrentIndex(0);
+    child<CalculatorMoneyEdit>(w, "DBMoneyEdit1")->setText(QStringLiteral("250"));
+    QTest::keyClicks(child<DateBox>(w, "PDatePicker1"), QStringLiteral("2025-11-05"));
+    child<QComboBox>(w, "ComboBox3")->setCurrentIndex(0);
     w.ComboBox3Select();
     w.AdvGlowButton12Click();
     QCOMPARE(f.expenseRows(), 0);
@@ -423,13 +429,13 @@ void RecurringTest::negativeCalculatorAmount_raisesBalanceWhenBooked() {
     Fixture f;
     f.t.start();
     TForm3& w = f.window();
-    w.AdvEdit1->setText(QStringLiteral("Återbetalning"));
-    w.ComboBox2->setCurrentIndex(0);
+    child<QLineEdit>(w, "AdvEdit1")->setText(QStringLiteral("Återbetalning"));
+    child<QComboBox>(w, "ComboBox2")->setCurrentIndex(0);
     w.ComboBox2Select();
-    w.DBMoneyEdit1->clear();
-    QTest::keyClicks(w.DBMoneyEdit1, QStringLiteral("100-350"));
-    w.PDatePicker1->setDate(QDate(2026, 3, 1));
-    w.ComboBox3->setCurrentIndex(0);
+    child<CalculatorMoneyEdit>(w, "DBMoneyEdit1")->clear();
+    QTest::keyClicks(child<CalculatorMoneyEdit>(w, "DBMoneyEdit1"), QStringLiteral("100-350"));
+    child<DateBox>(w, "PDatePicker1")->setDate(QDate(2026, 3, 1));
+    child<QComboBox>(w, "ComboBox3")->setCurrentIndex(0);
     w.ComboBox3Select();
     w.AdvGlowButton12Click();
     QVERIFY(f.t.dialogs.messages.empty());
@@ -450,13 +456,13 @@ void RecurringTest::delete_asksAndKeepsEarlierBookings() {
     Fixture f;
     f.addRecurring(QStringLiteral("2026-03-01"));
     f.t.start();
-    f.window().DBAdvGrid1->tableModel()->wake();
+    child<DataGrid>(f.window(), "DBAdvGrid1")->tableModel()->wake();
     f.t.dialogs.answers.push_back(yes);
     f.window().DBAdvGrid1RightClickCell(3, 2);
     QCOMPARE(f.t.dialogs.texts(), QStringList{QStringLiteral("Radera följande återkommande utgift: Hyra  ? ")});
     QCOMPARE(f.t.dialogs.messages[0].kind, QStringLiteral("question"));
     QCOMPARE(f.t.scalar(QStringLiteral("SELECT COUNT(*) FROM Period")).toLongLong(), yes ? 0 : 1);
-    QCOMPARE(f.window().DBAdvGrid1->tableModel()->rowCount(), yes ? 0 : 1);
+    QCOMPARE(child<DataGrid>(f.window(), "DBAdvGrid1")->tableModel()->rowCount(), yes ? 0 : 1);
     QCOMPARE(f.expenseRows(), 1);
     QCOMPARE(f.balance(), 900 * kUnits);
 }

@@ -34,7 +34,7 @@ void ReliabilityTest::secondStart_onSameDatabase_saysSoAndTouchesNothing() {
     TestProgram first;
     addAccount(first);
     first.start();
-    QVERIFY(first.program().started);
+    QVERIFY(first.flow().started());
     const QByteArray before = [&] {
         QFile file(first.dbDir() + QStringLiteral("/slantvis.db"));
         file.open(QIODevice::ReadOnly);
@@ -42,17 +42,14 @@ void ReliabilityTest::secondStart_onSameDatabase_saysSoAndTouchesNothing() {
     }();
 
     RecordingDialogs dialogs;
+    RecordingUrlOpener urlOpener;
     FakeClock clock;
-    ProgramOptions options;
-    options.databaseDirectory = first.dbDir();
-    options.splashMilliseconds = 1;
-    options.dialogs = &dialogs;
-    options.clock = &clock;
-    Program second(options);
+    ledger::Session session(clock);
+    WindowFlow second(session, dialogs, urlOpener, first.dbDir(), 1);
     second.createWindows();
-    second.form1->show();
-    QVERIFY(!second.started);
-    QVERIFY(!second.form1->isVisible());
+    QVERIFY(!second.start());
+    QVERIFY(!second.started());
+    QVERIFY(!second.form1().isVisible());
     QCOMPARE(dialogs.messages.size(), size_t(1));
     QVERIFY2(dialogs.last().contains(QStringLiteral("redan igång")), qPrintable(dialogs.last()));
     QFile file(first.dbDir() + QStringLiteral("/slantvis.db"));
@@ -104,7 +101,7 @@ void ReliabilityTest::startup_backsUpOncePerDayAndKeepsTen() {
     QCOMPARE(kept.first(), QStringLiteral("slantvis-2026-02-04.db"));
     QCOMPARE(QFileInfo(today).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     // The copy is a whole database holding the account.
-    QCOMPARE(store::backupOncePerDay(t.program().database, QDate(2026, 3, 10)), QString());
+    QCOMPARE(store::backupOncePerDay(t.session().database, QDate(2026, 3, 10)), QString());
 }
 
 void ReliabilityTest::failedBackup_isReportedAndProgramRuns() {
@@ -114,7 +111,7 @@ void ReliabilityTest::failedBackup_isReportedAndProgramRuns() {
     QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
     blocker.close();
     t.start();
-    QVERIFY(t.program().started);
+    QVERIFY(t.flow().started());
     QCOMPARE(t.dialogs.messages.size(), size_t(1));
     QCOMPARE(t.dialogs.messages[0].kind, QStringLiteral("warning"));
     QVERIFY(t.form1().isVisible());

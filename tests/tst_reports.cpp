@@ -109,7 +109,7 @@ void ReportsTest::yearReport_sumsWholeUnitReadsPerMonth() {
     TestProgram t;
     startWith(t, rows);
     t.form1().Button1Click();
-    const StringGrid& grid = *t.form1().Rapportgrid;
+    const StringGrid& grid = *child<StringGrid>(t.form1(), "Rapportgrid");
     QCOMPARE(rowTexts(grid, 0), (QStringList{QString(), QStringLiteral("Inkomster"), QStringLiteral("Utgifter"),
                                              QStringLiteral("Resultat")}));
     QCOMPARE((QStringList{grid.displayText(1, month), grid.displayText(2, month), grid.displayText(3, month)}), shown);
@@ -124,11 +124,11 @@ void ReportsTest::yearReport_leavesIncomeAndExpenseOnLastRows() {
     TestProgram t;
     startWith(t, {income(2026, 1, QStringLiteral("1")), income(2026, 2, QStringLiteral("2")),
                   expense(2026, 1, QStringLiteral("3")), expense(2025, 1, QStringLiteral("4"))});
-    t.program().inkomst.first();
-    t.program().utgift.first();
+    t.session().inkomst.first();
+    t.session().utgift.first();
     t.form1().fyllRapport();
-    QCOMPARE(t.program().inkomst.currentRow(), 1);
-    QCOMPARE(t.program().utgift.currentRow(), 1);
+    QCOMPARE(t.session().inkomst.currentRow(), 1);
+    QCOMPARE(t.session().utgift.currentRow(), 1);
 }
 
 void ReportsTest::budgetView_showsActualBudgetAndDifference() {
@@ -141,10 +141,10 @@ void ReportsTest::budgetView_showsActualBudgetAndDifference() {
     const int row = static_cast<int>(t.scalar(QStringLiteral("SELECT COUNT(*) FROM Kontoplan WHERE KPnummer <= "
                                                              "'4100'"))
                                          .toLongLong());
-    t.program().kontoplan.moveToRow(row - 1);
-    t.program().utgift.first();
+    t.session().kontoplan.moveToRow(row - 1);
+    t.session().utgift.first();
     f.DBAdvGrid2DblClickCell(row, 1);
-    const StringGrid& grid = *f.Rapportgrid;
+    const StringGrid& grid = *child<StringGrid>(f, "Rapportgrid");
     QCOMPARE(rowTexts(grid, 0), (QStringList{QStringLiteral("*4100"), QStringLiteral("Utgift"),
                                              QStringLiteral("Budgeterat"), QStringLiteral("Resultat")}));
     QCOMPARE(rowTexts(grid, 3), (QStringList{QStringLiteral("Mars"), QStringLiteral("200"), QStringLiteral("500"),
@@ -152,8 +152,8 @@ void ReportsTest::budgetView_showsActualBudgetAndDifference() {
     QCOMPARE(rowTexts(grid, 4), (QStringList{QStringLiteral("April"), QStringLiteral("0"), QStringLiteral("500"),
                                              QStringLiteral("-500")}));
     QCOMPARE(grid.displayText(3, 3), money("-300"));
-    QCOMPARE(t.program().utgift.currentRow(), 4);
-    QVERIFY(!f.reportShowsYear);
+    QCOMPARE(t.session().utgift.currentRow(), 4);
+    QVERIFY(!f.reportShowsYear());
 }
 
 void ReportsTest::budgetView_headerRowDoesNothing() {
@@ -161,12 +161,12 @@ void ReportsTest::budgetView_headerRowDoesNothing() {
     startWith(t, {expense(2026, 3, QStringLiteral("5"))});
     TForm1& f = t.form1();
     f.fyllRapport();
-    const QStringList header = rowTexts(*f.Rapportgrid, 0);
-    const QStringList march = rowTexts(*f.Rapportgrid, 3);
+    const QStringList header = rowTexts(*child<StringGrid>(f, "Rapportgrid"), 0);
+    const QStringList march = rowTexts(*child<StringGrid>(f, "Rapportgrid"), 3);
     f.DBAdvGrid2DblClickCell(0, 2);
-    QCOMPARE(rowTexts(*f.Rapportgrid, 0), header);
-    QCOMPARE(rowTexts(*f.Rapportgrid, 3), march);
-    QVERIFY(f.reportShowsYear);
+    QCOMPARE(rowTexts(*child<StringGrid>(f, "Rapportgrid"), 0), header);
+    QCOMPARE(rowTexts(*child<StringGrid>(f, "Rapportgrid"), 3), march);
+    QVERIFY(f.reportShowsYear());
 }
 
 void ReportsTest::reportDoubleClick_opensDetailOnlyFromMonthIncomeOrExpense_data() {
@@ -187,18 +187,21 @@ void ReportsTest::reportDoubleClick_opensDetailOnlyFromMonthIncomeOrExpense() {
     TestProgram t;
     startWith(t, {});
     TForm1& f = t.form1();
-    f.DateTimePicker1->setDate(QDate(2024, 6, 1));
+    child<QDateEdit>(f, "DateTimePicker1")->setDate(QDate(2024, 6, 1));
     f.fyllRapport();
     QString openedKind;
     QString month;
     int year = 0;
     bool mainHidden = false;
     openDetailFrom(t, row, column, [&](TDetail& d) {
-        openedKind = d.RadioButton2->isChecked()   ? d.RadioButton2->text()
-                     : d.RadioButton1->isChecked() ? d.RadioButton1->text()
-                                                   : QString();
-        month = d.EditListBox1->currentItem() ? d.EditListBox1->currentItem()->text() : QString();
-        year = d.DateTimePicker1->date().year();
+        openedKind =
+            child<QRadioButton>(d, "RadioButton2")->isChecked()   ? child<QRadioButton>(d, "RadioButton2")->text()
+            : child<QRadioButton>(d, "RadioButton1")->isChecked() ? child<QRadioButton>(d, "RadioButton1")->text()
+                                                                  : QString();
+        month = child<QListWidget>(d, "EditListBox1")->currentItem()
+                    ? child<QListWidget>(d, "EditListBox1")->currentItem()->text()
+                    : QString();
+        year = child<QDateEdit>(d, "DateTimePicker1")->date().year();
         mainHidden = !f.isVisible();
     });
     if (kind.isEmpty()) {
@@ -208,12 +211,12 @@ void ReportsTest::reportDoubleClick_opensDetailOnlyFromMonthIncomeOrExpense() {
         return;
     }
     QCOMPARE(openedKind, kind);
-    QCOMPARE(month, f.Rapportgrid->cell(0, row));
+    QCOMPARE(month, child<StringGrid>(f, "Rapportgrid")->cell(0, row));
     QCOMPARE(year, 2024);
     QVERIFY(mainHidden);
     QVERIFY(f.isVisible());
-    QCOMPARE(t.program().reportCell.month, row);
-    QCOMPARE(t.program().reportCell.column, column);
+    QCOMPARE(t.flow().detail().reportCell().month, row);
+    QCOMPARE(t.flow().detail().reportCell().column, column);
 }
 
 void ReportsTest::reportDoubleClick_inBudgetView_opensNothing() {
@@ -225,7 +228,7 @@ void ReportsTest::reportDoubleClick_inBudgetView_opensNothing() {
     bool opened = false;
     openDetailFrom(t, 3, 1, [&](TDetail&) { opened = true; });
     QVERIFY(!opened);
-    QCOMPARE(t.program().reportCell.month, 0);
+    QCOMPARE(t.flow().detail().reportCell().month, 0);
 }
 
 void ReportsTest::detail_listsMonthRowsThenEmptyRowThenTotal_data() {
@@ -265,59 +268,60 @@ void ReportsTest::detail_listsMonthRowsThenEmptyRowThenTotal() {
     QFETCH(QList<QStringList>, grid);
     TestProgram t;
     startWith(t, rows);
-    TDetail& d = *t.program().detail;
-    t.program().reportCell = ReportCell{3, column};
-    d.DateTimePicker1->setDate(QDate(2026, 1, 1));
+    TDetail& d = t.flow().detail();
+    t.flow().detail().setReportCell(ReportCell{3, column});
+    child<QDateEdit>(d, "DateTimePicker1")->setDate(QDate(2026, 1, 1));
     d.FormShow();
-    QCOMPARE(d.DetailGrid->rowCount(), grid.size());
+    QCOMPARE(child<StringGrid>(d, "DetailGrid")->rowCount(), grid.size());
     for (int row = 0; row < grid.size(); ++row)
-        QCOMPARE(rowTexts(*d.DetailGrid, row).mid(1), grid[row]);
+        QCOMPARE(rowTexts(*child<StringGrid>(d, "DetailGrid"), row).mid(1), grid[row]);
     const int last = static_cast<int>(grid.size()) - 1;
-    QCOMPARE(d.DetailGrid->displayText(3, last), money(grid[last][2].toLatin1().constData()));
+    QCOMPARE(child<StringGrid>(d, "DetailGrid")->displayText(3, last), money(grid[last][2].toLatin1().constData()));
     if (last > 2)
-        QCOMPARE(d.DetailGrid->displayText(3, 1), money("10,50"));
+        QCOMPARE(child<StringGrid>(d, "DetailGrid")->displayText(3, 1), money("10,50"));
 }
 
 void ReportsTest::detail_kindOrMonthClickRefreshesForThePickedYear() {
     TestProgram t;
     startWith(t, {income(2026, 6, QStringLiteral("300")), expense(2026, 6, QStringLiteral("40")),
                   expense(2026, 6, QStringLiteral("2"))});
-    TDetail& d = *t.program().detail;
-    t.program().reportCell = ReportCell{6, 1};
-    d.DateTimePicker1->setDate(QDate(2026, 1, 1));
+    TDetail& d = t.flow().detail();
+    t.flow().detail().setReportCell(ReportCell{6, 1});
+    child<QDateEdit>(d, "DateTimePicker1")->setDate(QDate(2026, 1, 1));
     d.FormShow();
-    QCOMPARE(d.DetailGrid->rowCount(), 4);
-    QCOMPARE(d.DetailGrid->cell(4, 1), QStringLiteral("1100"));
-    QCOMPARE(d.DetailGrid->cell(3, 3), QStringLiteral("300"));
+    QCOMPARE(child<StringGrid>(d, "DetailGrid")->rowCount(), 4);
+    QCOMPARE(child<StringGrid>(d, "DetailGrid")->cell(4, 1), QStringLiteral("1100"));
+    QCOMPARE(child<StringGrid>(d, "DetailGrid")->cell(3, 3), QStringLiteral("300"));
 
-    d.RadioButton1->click();
-    QCOMPARE(d.DetailGrid->rowCount(), 5);
-    QCOMPARE(d.DetailGrid->cell(4, 1), QStringLiteral("4100"));
-    QCOMPARE(d.DetailGrid->cell(4, 2), QStringLiteral("4100"));
-    QCOMPARE(d.DetailGrid->cell(3, 4), QStringLiteral("42"));
+    child<QRadioButton>(d, "RadioButton1")->click();
+    QCOMPARE(child<StringGrid>(d, "DetailGrid")->rowCount(), 5);
+    QCOMPARE(child<StringGrid>(d, "DetailGrid")->cell(4, 1), QStringLiteral("4100"));
+    QCOMPARE(child<StringGrid>(d, "DetailGrid")->cell(4, 2), QStringLiteral("4100"));
+    QCOMPARE(child<StringGrid>(d, "DetailGrid")->cell(3, 4), QStringLiteral("42"));
 
     // A new year shows only after a click on the month list, even on the month already chosen.
-    d.DateTimePicker1->setDate(QDate(2025, 1, 1));
-    QCOMPARE(d.DetailGrid->rowCount(), 5);
-    emit d.EditListBox1->itemClicked(d.EditListBox1->currentItem());
-    QCOMPARE(d.DetailGrid->rowCount(), 3);
+    child<QDateEdit>(d, "DateTimePicker1")->setDate(QDate(2025, 1, 1));
+    QCOMPARE(child<StringGrid>(d, "DetailGrid")->rowCount(), 5);
+    emit child<QListWidget>(d, "EditListBox1")->itemClicked(child<QListWidget>(d, "EditListBox1")->currentItem());
+    QCOMPARE(child<StringGrid>(d, "DetailGrid")->rowCount(), 3);
 
-    d.DateTimePicker1->setDate(QDate(2026, 1, 1));
-    d.EditListBox1->setCurrentRow(4); // May: nothing booked
-    QCOMPARE(d.DetailGrid->rowCount(), 3);
-    QCOMPARE(d.DetailGrid->cell(3, 2), QStringLiteral("0"));
+    child<QDateEdit>(d, "DateTimePicker1")->setDate(QDate(2026, 1, 1));
+    child<QListWidget>(d, "EditListBox1")->setCurrentRow(4); // May: nothing booked
+    QCOMPARE(child<StringGrid>(d, "DetailGrid")->rowCount(), 3);
+    QCOMPARE(child<StringGrid>(d, "DetailGrid")->cell(3, 2), QStringLiteral("0"));
 }
 
 void ReportsTest::detail_leavesTableReadOnLastRowAndChartOnFirst() {
     TestProgram t;
     startWith(t, {expense(2026, 1, QStringLiteral("1")), expense(2026, 2, QStringLiteral("2")),
                   expense(2026, 1, QStringLiteral("3"))});
-    Program& p = t.program();
+    ledger::Session& p = t.session();
+    TDetail& d = t.flow().detail();
     p.utgift.first();
     p.kontoplan.last();
-    p.reportCell = ReportCell{2, 2};
-    p.detail->DateTimePicker1->setDate(QDate(2026, 1, 1));
-    p.detail->FormShow();
+    d.setReportCell(ReportCell{2, 2});
+    child<QDateEdit>(d, "DateTimePicker1")->setDate(QDate(2026, 1, 1));
+    d.FormShow();
     QCOMPARE(p.utgift.currentRow(), 2);
     QCOMPARE(p.kontoplan.currentRow(), 0);
 }

@@ -85,17 +85,17 @@ void SettingsTest::datePickers_shareOneBudgetMonth() {
     addAccount(t);
     t.start();
     TForm1& f = t.form1();
-    QCOMPARE(t.program().budgetMonth, (store::BudgetMonth{2026, 3})); // 10 March, break day 25
-    f.InDatePicker1->setDate(QDate(2016, 3, 25));
-    QCOMPARE(t.program().budgetMonth, (store::BudgetMonth{2016, 4}));
+    QCOMPARE(t.session().budgetMonth(), (store::BudgetMonth{2026, 3})); // 10 March, break day 25
+    child<QDateEdit>(f, "InDatePicker1")->setDate(QDate(2016, 3, 25));
+    QCOMPARE(t.session().budgetMonth(), (store::BudgetMonth{2016, 4}));
     // The expense tab, its picker untouched, books to the month the income picker chose.
-    f.AdvNavBar1->setProperty("ActiveTabIndex", 2);
-    QCOMPARE(f.UtDatePicker1->date(), QDate(2026, 3, 10));
-    QCOMPARE(t.program().budgetMonth, (store::BudgetMonth{2016, 4}));
-    f.UtDatePicker1->setDate(QDate(2016, 12, 31));
-    QCOMPARE(t.program().budgetMonth, (store::BudgetMonth{2017, 1}));
-    f.InDatePicker1->setDate(QDate(2016, 3, 24));
-    QCOMPARE(t.program().budgetMonth, (store::BudgetMonth{2016, 3}));
+    child<NavBar>(f, "AdvNavBar1")->setProperty("ActiveTabIndex", 2);
+    QCOMPARE(child<QDateEdit>(f, "UtDatePicker1")->date(), QDate(2026, 3, 10));
+    QCOMPARE(t.session().budgetMonth(), (store::BudgetMonth{2016, 4}));
+    child<QDateEdit>(f, "UtDatePicker1")->setDate(QDate(2016, 12, 31));
+    QCOMPARE(t.session().budgetMonth(), (store::BudgetMonth{2017, 1}));
+    child<QDateEdit>(f, "InDatePicker1")->setDate(QDate(2016, 3, 24));
+    QCOMPARE(t.session().budgetMonth(), (store::BudgetMonth{2016, 3}));
 }
 
 void SettingsTest::startup_readsBreakDayAndWritesControlValueBack_data() {
@@ -122,8 +122,8 @@ void SettingsTest::startup_readsBreakDayAndWritesControlValueBack() {
     writeIni(t, ini);
     const ino_t inode = inodeOf(iniPath(t));
     t.start();
-    QCOMPARE(t.program().breakDay, breakDay);
-    QCOMPARE(t.form1().DBAdvSpinEdit1->value(), control);
+    QCOMPARE(t.session().breakDay(), breakDay);
+    QCOMPARE(child<QSpinBox>(t.form1(), "DBAdvSpinEdit1")->value(), control);
     const QByteArray written = readIni(t);
     // A file that already holds what would be written is left alone, not replaced by an equal copy.
     if (written == ini)
@@ -141,13 +141,13 @@ void SettingsTest::missingFile_breakDayZeroUntilFirstChangeCreatesIt() {
     addAccount(t);
     QVERIFY(QFile::remove(iniPath(t)));
     t.start();
-    QCOMPARE(t.program().breakDay, 0);
-    QCOMPARE(t.form1().DBAdvSpinEdit1->value(), 1);
+    QCOMPARE(t.session().breakDay(), 0);
+    QCOMPARE(child<QSpinBox>(t.form1(), "DBAdvSpinEdit1")->value(), 1);
     QVERIFY(!QFile::exists(iniPath(t)));
-    QCOMPARE(t.program().budgetMonth, (store::BudgetMonth{2026, 4})); // every date is on or after day 0
-    t.form1().DBAdvSpinEdit1->setValue(7);
+    QCOMPARE(t.session().budgetMonth(), (store::BudgetMonth{2026, 4})); // every date is on or after day 0
+    child<QSpinBox>(t.form1(), "DBAdvSpinEdit1")->setValue(7);
     QCOMPARE(readIni(t), QByteArray("[Slantvis]\nStartdag=7\n"));
-    QCOMPARE(t.program().breakDay, 0);
+    QCOMPARE(t.session().breakDay(), 0);
     QVERIFY(t.dialogs.messages.empty());
 }
 
@@ -156,28 +156,28 @@ void SettingsTest::controlChange_writesFileButKeepsThisRunsBreakDay() {
     addAccount(t);
     writeIni(t, "; hushållet\n[Slantvis]\nStartdag=25\n\n[Annat]\nx=1\n");
     t.start();
-    t.form1().DBAdvSpinEdit1->setValue(10);
+    child<QSpinBox>(t.form1(), "DBAdvSpinEdit1")->setValue(10);
     QCOMPARE(readIni(t), QByteArray("; hushållet\n[Slantvis]\nStartdag=10\n\n[Annat]\nx=1\n"));
-    QCOMPARE(t.program().breakDay, 25);
-    t.form1().InDatePicker1->setDate(QDate(2016, 3, 12));
-    QCOMPARE(t.program().budgetMonth, (store::BudgetMonth{2016, 3}));
+    QCOMPARE(t.session().breakDay(), 25);
+    child<QDateEdit>(t.form1(), "InDatePicker1")->setDate(QDate(2016, 3, 12));
+    QCOMPARE(t.session().budgetMonth(), (store::BudgetMonth{2016, 3}));
 }
 
 void SettingsTest::clearedControl_writesOne() {
     TestProgram t;
     addAccount(t);
     t.start();
-    QCOMPARE(t.form1().DBAdvSpinEdit1->value(), 25);
-    auto* editor = t.form1().DBAdvSpinEdit1->findChild<QLineEdit*>();
+    QCOMPARE(child<QSpinBox>(t.form1(), "DBAdvSpinEdit1")->value(), 25);
+    auto* editor = child<QSpinBox>(t.form1(), "DBAdvSpinEdit1")->findChild<QLineEdit*>();
     QVERIFY(editor);
     editor->clear();
     QCOMPARE(store::iniInteger(readIni(t), "Slantvis", "Startdag"), std::optional<int>(1));
     // Leaving the control settles its text; the file then holds what it shows.
     QFocusEvent focusOut(QEvent::FocusOut);
-    QApplication::sendEvent(t.form1().DBAdvSpinEdit1, &focusOut);
-    QVERIFY(!t.form1().DBAdvSpinEdit1->text().isEmpty());
+    QApplication::sendEvent(child<QSpinBox>(t.form1(), "DBAdvSpinEdit1"), &focusOut);
+    QVERIFY(!child<QSpinBox>(t.form1(), "DBAdvSpinEdit1")->text().isEmpty());
     QCOMPARE(store::iniInteger(readIni(t), "Slantvis", "Startdag"),
-             std::optional<int>(t.form1().DBAdvSpinEdit1->value()));
+             std::optional<int>(child<QSpinBox>(t.form1(), "DBAdvSpinEdit1")->value()));
 }
 
 void SettingsTest::unwritableFile_showsMessageAndKeepsRunning() {
@@ -187,14 +187,14 @@ void SettingsTest::unwritableFile_showsMessageAndKeepsRunning() {
     // A directory in the file's place cannot be written, not even by root.
     QVERIFY(QFile::remove(iniPath(t)));
     QVERIFY(QDir(t.dbDir()).mkdir(QStringLiteral("data.ini")));
-    t.form1().DBAdvSpinEdit1->setValue(12);
+    child<QSpinBox>(t.form1(), "DBAdvSpinEdit1")->setValue(12);
     QCOMPARE(t.dialogs.messages.size(), size_t(1));
     QCOMPARE(t.dialogs.messages[0].kind, QStringLiteral("error"));
     QCOMPARE(t.dialogs.last(), QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(iniPath(t)));
-    QCOMPARE(t.program().breakDay, 25);
+    QCOMPARE(t.session().breakDay(), 25);
     QVERIFY(t.form1().isVisible());
-    t.form1().InDatePicker1->setDate(QDate(2016, 3, 25));
-    QCOMPARE(t.program().budgetMonth, (store::BudgetMonth{2016, 4}));
+    child<QDateEdit>(t.form1(), "InDatePicker1")->setDate(QDate(2016, 3, 25));
+    QCOMPARE(t.session().budgetMonth(), (store::BudgetMonth{2016, 4}));
 }
 
 QTEST_MAIN(SettingsTest)

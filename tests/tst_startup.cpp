@@ -28,9 +28,9 @@ void StartupTest::emptyAccounts_opensCreateAccountWindowAlone() {
     TestProgram t;
     t.start();
     QCOMPARE(t.modalsSeen, QStringList{QStringLiteral("TForm6")});
-    QVERIFY(t.program().started);
+    QVERIFY(t.flow().started());
     QVERIFY(t.form1().isVisible());
-    QCOMPARE(t.program().versionNumber, 203);
+    QCOMPARE(t.session().versionNumber, 203);
     QVERIFY(t.dialogs.messages.empty());
 }
 
@@ -40,9 +40,9 @@ void StartupTest::withAccount_opensNoWindowAndSetsBudgetMonth() {
     t.clock.current = QDateTime(QDate(2016, 12, 25), QTime(9, 0));
     t.start();
     QVERIFY(t.modalsSeen.isEmpty());
-    QCOMPARE(t.program().breakDay, 25);
-    QCOMPARE(t.program().budgetMonth, (store::BudgetMonth{2017, 1}));
-    QCOMPARE(t.form1().DBAdvSpinEdit1->value(), 25);
+    QCOMPARE(t.session().breakDay(), 25);
+    QCOMPARE(t.session().budgetMonth(), (store::BudgetMonth{2017, 1}));
+    QCOMPARE(child<QSpinBox>(t.form1(), "DBAdvSpinEdit1")->value(), 25);
 }
 
 void StartupTest::missingDatabase_showsOneMessageAndStops() {
@@ -52,7 +52,7 @@ void StartupTest::missingDatabase_showsOneMessageAndStops() {
     QCOMPARE(t.dialogs.messages.size(), size_t(1));
     QCOMPARE(t.dialogs.messages[0].kind, QStringLiteral("error"));
     QVERIFY(t.dialogs.last().contains(QDir::toNativeSeparators(t.dbDir())));
-    QVERIFY(!t.program().started);
+    QVERIFY(!t.flow().started());
     QVERIFY(!t.form1().isVisible());
 }
 
@@ -112,8 +112,8 @@ void StartupTest::startup_putsIncomeAndExpenseCursorsOnLastRows() {
         t.sql(QStringLiteral("INSERT INTO Utgift (UtSumma) VALUES (%1)").arg(i));
     }
     t.start();
-    QCOMPARE(t.program().inkomst.currentRow(), 2);
-    QCOMPARE(t.program().utgift.currentRow(), 2);
+    QCOMPARE(t.session().inkomst.currentRow(), 2);
+    QCOMPARE(t.session().utgift.currentRow(), 2);
 }
 
 QTEST_MAIN(StartupTest)

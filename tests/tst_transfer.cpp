@@ -38,19 +38,19 @@ struct Outcome {
 // Opens the transfer window from the main window, picks the accounts at the given positions (-1: none), types
 // the amount and presses "Överför mellan konto"; `before` runs just before the press.
 Outcome transfer(TestProgram& t, int from, int to, const QString& amount, const std::function<void()>& before = {}) {
-    TForm7* form = t.program().form7;
+    TForm7* form = &t.flow().form7();
     Outcome outcome;
     whenModalShows([&](QWidget*) {
-        pick(form->ComboBox6, from);
-        pick(form->ComboBox12, to);
-        form->DBAdvMoneyEdit1->setText(amount);
+        pick(child<QComboBox>(*form, "ComboBox6"), from);
+        pick(child<QComboBox>(*form, "ComboBox12"), to);
+        child<MoneyEdit>(*form, "DBAdvMoneyEdit1")->setText(amount);
         if (before)
             before();
-        form->AdvGlowButton7->click();
+        child<QPushButton>(*form, "AdvGlowButton7")->click();
         outcome.stayedOpen = form->isVisible();
-        outcome.amountAfter = form->DBAdvMoneyEdit1->text();
+        outcome.amountAfter = child<MoneyEdit>(*form, "DBAdvMoneyEdit1")->text();
         if (form->isVisible())
-            form->AdvGlowButton1->click();
+            child<QPushButton>(*form, "AdvGlowButton1")->click();
     });
     t.form1().AdvGlowButton7Click();
     return outcome;
@@ -111,7 +111,7 @@ void TransferTest::transfer_movesAmountOnlyWhenCovered() {
     QCOMPARE(outcome.stayedOpen, !done);
     QCOMPARE(outcome.amountAfter, done ? QString() : amount);
     QVERIFY(t.form1().isVisible());
-    QCOMPARE(t.program().form7->ComboBox4->currentIndex(), -1);
+    QCOMPARE(child<QComboBox>(t.flow().form7(), "ComboBox4")->currentIndex(), -1);
 }
 
 void TransferTest::transfer_checksInputsInOrder_data() {
@@ -141,10 +141,10 @@ void TransferTest::transfer_checksInputsInOrder() {
     addAccount(t, QStringLiteral("A"), 1'000'000);
     addAccount(t, QStringLiteral("B"), 1'000'000);
     t.start();
-    TForm7* form = t.program().form7;
+    TForm7* form = &t.flow().form7();
     const Outcome outcome = transfer(t, from, to, amount, [&] {
         if (!typedFrom.isNull())
-            form->ComboBox6->setEditText(typedFrom);
+            child<QComboBox>(*form, "ComboBox6")->setEditText(typedFrom);
     });
     QCOMPARE(t.dialogs.messages.size(), size_t(1));
     QCOMPARE(t.dialogs.messages[0].kind, QStringLiteral("warning"));
@@ -184,7 +184,7 @@ void TransferTest::transfer_changesSummaryOnlyAcrossAssetAndLiability() {
     addAccount(t, QStringLiteral("Konto"), 0, toKdebit);
     t.start();
     transfer(t, 0, 1, QStringLiteral("40"));
-    const StringGrid& grid = *t.form1().DebitGrid;
+    const StringGrid& grid = *child<StringGrid>(t.form1(), "DebitGrid");
     QCOMPARE((QStringList{grid.cell(2, 1), grid.cell(2, 2), grid.cell(2, 3)}), totals);
 }
 
@@ -194,22 +194,22 @@ void TransferTest::failureBetweenPosts_leavesBothBalances() {
     addAccount(t, QStringLiteral("Spar"), 30'000);
     t.start();
     int kontoWrites = 0;
-    t.program().database.setWriteHook([&](const QString& table) {
+    t.session().database.setWriteHook([&](const QString& table) {
         if (table == QLatin1String("Konto2") && ++kontoWrites == 2)
             throw store::Error(QStringLiteral("Disken är full."));
     });
     const Outcome outcome = transfer(t, 0, 1, QStringLiteral("10,00"));
-    t.program().database.setWriteHook({});
+    t.session().database.setWriteHook({});
     QCOMPARE(kontoWrites, 2);
     QCOMPARE(t.dialogs.messages.size(), size_t(1));
     QCOMPARE(t.dialogs.messages[0].kind, QStringLiteral("error"));
     QVERIFY(outcome.stayedOpen);
     QCOMPARE(balance(t, 1), 1'000'000);
     QCOMPARE(balance(t, 2), 30'000);
-    store::Table& konto = t.program().konto;
+    store::Table& konto = t.session().konto;
     konto.first();
     QCOMPARE(konto.asAmount(u"Ksumma"), 1'000'000);
-    QCOMPARE(t.form1().DebitGrid->cell(2, 1), QStringLiteral("103"));
+    QCOMPARE(child<StringGrid>(t.form1(), "DebitGrid")->cell(2, 1), QStringLiteral("103"));
 }
 
 QTEST_MAIN(TransferTest)

@@ -120,16 +120,16 @@ void VersionTest::fetchedText_decidesMessageAndPage() {
     LocalServer server(LocalServer::Mode::Reply, reply);
     TestProgram t;
     t.start();
-    t.form1().HTTPGetstring->setServer(QStringLiteral("127.0.0.1"), server.port());
+    child<VersionCheck>(t.form1(), "HTTPGetstring")->setServer(QStringLiteral("127.0.0.1"), server.port());
 
-    t.form1().AdvGlowButton14->click();
+    child<QPushButton>(t.form1(), "AdvGlowButton14")->click();
     QTRY_COMPARE(t.dialogs.messages.size(), size_t(1));
     QCOMPARE(t.dialogs.messages[0].kind, kind);
     QCOMPARE(t.dialogs.messages[0].text, text);
     QCOMPARE(int(t.urlOpener.opened.size()), pagesOpened);
     if (pagesOpened)
         QCOMPARE(t.urlOpener.opened[0], VersionCheck::updatePage());
-    QVERIFY(!t.form1().HTTPGetstring->isRunning());
+    QVERIFY(!child<VersionCheck>(t.form1(), "HTTPGetstring")->isRunning());
 }
 
 void VersionTest::refusedConnection_showsErrorAndOpensNothing() {
@@ -137,7 +137,7 @@ void VersionTest::refusedConnection_showsErrorAndOpensNothing() {
     t.start();
     const quint16 port = closedPort();
     QVERIFY(port != 0);
-    t.form1().HTTPGetstring->setServer(QStringLiteral("127.0.0.1"), port);
+    child<VersionCheck>(t.form1(), "HTTPGetstring")->setServer(QStringLiteral("127.0.0.1"), port);
 
     t.form1().AdvGlowButton14Click();
     QTRY_COMPARE(t.dialogs.messages.size(), size_t(1));
@@ -150,7 +150,7 @@ void VersionTest::silentServer_showsErrorAfterTimeLimit() {
     LocalServer server(LocalServer::Mode::Silent);
     TestProgram t;
     t.start();
-    VersionCheck& check = *t.form1().HTTPGetstring;
+    VersionCheck& check = *child<VersionCheck>(t.form1(), "HTTPGetstring");
     check.setServer(QStringLiteral("127.0.0.1"), server.port());
     check.setTimeLimits(std::chrono::milliseconds(200), std::chrono::milliseconds(400));
 
@@ -165,7 +165,7 @@ void VersionTest::request_isHttp10GetWithAcceptAndAgent() {
     LocalServer server(LocalServer::Mode::Reply, "HTTP/1.0 200 OK\r\n\r\n203");
     TestProgram t;
     t.start();
-    t.form1().HTTPGetstring->setServer(QStringLiteral("127.0.0.1"), server.port());
+    child<VersionCheck>(t.form1(), "HTTPGetstring")->setServer(QStringLiteral("127.0.0.1"), server.port());
 
     t.form1().AdvGlowButton14Click();
     QTRY_COMPARE(server.requests.size(), 1);
@@ -181,18 +181,18 @@ void VersionTest::twoQuickPresses_fetchOnceAndShowOneMessage() {
     LocalServer server(LocalServer::Mode::Reply, "HTTP/1.0 200 OK\r\n\r\n202");
     TestProgram t;
     t.start();
-    t.form1().HTTPGetstring->setServer(QStringLiteral("127.0.0.1"), server.port());
+    child<VersionCheck>(t.form1(), "HTTPGetstring")->setServer(QStringLiteral("127.0.0.1"), server.port());
 
-    t.form1().AdvGlowButton14->click();
-    t.form1().AdvGlowButton14->click();
+    child<QPushButton>(t.form1(), "AdvGlowButton14")->click();
+    child<QPushButton>(t.form1(), "AdvGlowButton14")->click();
     QTRY_COMPARE(t.dialogs.messages.size(), size_t(1));
     // Idle again with one request served: no second answer can follow.
-    QVERIFY(!t.form1().HTTPGetstring->isRunning());
+    QVERIFY(!child<VersionCheck>(t.form1(), "HTTPGetstring")->isRunning());
     QCOMPARE(server.requests.size(), 1);
     QCOMPARE(t.urlOpener.opened.size(), size_t(1));
 
     // Nothing is kept: the next press asks the server again.
-    t.form1().AdvGlowButton14->click();
+    child<QPushButton>(t.form1(), "AdvGlowButton14")->click();
     QTRY_COMPARE(t.dialogs.messages.size(), size_t(2));
     QCOMPARE(server.requests.size(), 2);
 }
@@ -201,7 +201,7 @@ void VersionTest::quittingDuringFetch_abortsWithoutHangingOrMessage() {
     LocalServer server(LocalServer::Mode::Silent);
     auto t = std::make_unique<TestProgram>();
     t->start();
-    t->form1().HTTPGetstring->setServer(QStringLiteral("127.0.0.1"), server.port());
+    child<VersionCheck>(t->form1(), "HTTPGetstring")->setServer(QStringLiteral("127.0.0.1"), server.port());
     t->form1().AdvGlowButton14Click();
     QTRY_COMPARE(server.requests.size(), 1);
     QVERIFY(t->dialogs.messages.empty());

@@ -2,27 +2,32 @@
 
 #include "widgets/SecondaryWindow.h"
 
+class AccountLists;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 class MoneyEdit;
+namespace ledger {
+class Session;
+}
 
 // "Skapa konto": creates an account.
 class TForm6 final : public SecondaryWindow {
     Q_OBJECT
 public:
-    explicit TForm6(Program& program);
+    TForm6(QWidget& mainWindow, ledger::Session& session, Dialogs& dialogs, AccountLists& accounts);
 
     void FormClose() override;
 
     void AdvGlowButton5Click(); // "Spara Konto"
     void AdvGlowButton1Click(); // "Stäng"
 
-    QLineEdit* Edit2 = nullptr;            // account name
-    QLineEdit* Edit1 = nullptr;            // account number, optional
-    QComboBox* ComboBox3 = nullptr;        // account type
-    QComboBox* ComboBox15 = nullptr;       // "Tillgång" (asset) or anything else (liability)
-    MoneyEdit* DBAdvMoneyEdit1 = nullptr;  // opening balance
-    QPushButton* AdvGlowButton5 = nullptr; // "Spara Konto"
-    QPushButton* AdvGlowButton1 = nullptr; // "Stäng"
+private:
+    ledger::Session& m_session;
+    AccountLists& m_accounts;
+    QLineEdit* m_name = nullptr;    // Edit2
+    QLineEdit* m_number = nullptr;  // Edit1, optional
+    QComboBox* m_type = nullptr;    // ComboBox3
+    QComboBox* m_side = nullptr;    // ComboBox15: "Tillgång" (asset) or anything else (liability)
+    MoneyEdit* m_opening = nullptr; // DBAdvMoneyEdit1
 };

@@ -1,14 +1,13 @@
 #include "accounts/TForm7.h"
 
-#include "app/Program.h"
-#include "app/TForm1.h"
+#include "ledger/Accounts.h"
+#include "widgets/Guarded.h"
+#include "widgets/LedgerLists.h"
 #include "widgets/MoneyEdit.h"
-#include "widgets/PickList.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <limits>
 
 namespace {
 
@@ -18,115 +17,86 @@ QLabel* makeLabel(QWidget* parent, const QString& text, int y) {
     return label;
 }
 
-// Puts the cursor on the account with `key`; an account that is gone must not let another row be changed.
-void locateAccount(store::Table& konto, const QString& key) {
-    konto.first();
-    if (!konto.locate(u"Konto", key))
-        throw store::Error(QStringLiteral("Kontot med id %1 finns inte längre. Ingen överföring gjordes.").arg(key));
+QString refusalText(ledger::Refusal refusal) {
+    switch (refusal) {
+    case ledger::Refusal::AmountTooLarge:
+        return QStringLiteral("Summan är för stor. Största tillåtna summa är %1.")
+            .arg(store::money2(MoneyEdit::kMaximum));
+    case ledger::Refusal::NotAnAmount: // unreadable text counts as no amount
+    case ledger::Refusal::NoAmount:
+        return QStringLiteral("Ingen summa vald");
+    case ledger::Refusal::NoAccount:
+        return QStringLiteral("2 Olika konton måste väljas");
+    case ledger::Refusal::SameAccount:
+        return QStringLiteral("Överföring mellan samma konto");
+    case ledger::Refusal::NotCovered:
+        return QStringLiteral("Finns inte täckning på valt konto konto");
+    case ledger::Refusal::AccountGone:
+        return QStringLiteral("Ett av de valda kontona finns inte längre. Ingen överföring gjordes.");
+    default:
+        return QStringLiteral("Saldot på mottagande konto blir för stort. Ingen överföring gjordes.");
+    }
 }
 
 } // namespace
 
-TForm7::TForm7(Program& program)
-    : SecondaryWindow(program, QStringLiteral("TForm7"), QStringLiteral("Transaktion"), QSize(440, 295)) {
+TForm7::TForm7(QWidget& mainWindow, ledger::Session& session, Dialogs& dialogs, AccountLists& accounts)
+    : SecondaryWindow(mainWindow, dialogs, QStringLiteral("TForm7"), QStringLiteral("Transaktion"), QSize(440, 295)),
+      m_session(session), m_accounts(accounts) {
     makeLabel(this, QStringLiteral("Från Konto"), 16);
-    ComboBox6 = picklist::makeNameList(this, QStringLiteral("ComboBox6"));
-    ComboBox6->setGeometry(32, 32, 200, 21);
-    ComboBox4 = picklist::makeKeyList(this, QStringLiteral("ComboBox4"));
+    m_from = picklist::makePair(this, QStringLiteral("ComboBox6"), QStringLiteral("ComboBox4"), accounts.model());
+    m_from.names->setGeometry(32, 32, 200, 21);
 
     makeLabel(this, QStringLiteral("Till Konto"), 64);
-    ComboBox12 = picklist::makeNameList(this, QStringLiteral("ComboBox12"));
-    ComboBox12->setGeometry(32, 80, 200, 21);
-    ComboBox5 = picklist::makeKeyList(this, QStringLiteral("ComboBox5"));
+    m_to = picklist::makePair(this, QStringLiteral("ComboBox12"), QStringLiteral("ComboBox5"), accounts.model());
+    m_to.names->setGeometry(32, 80, 200, 21);
 
     makeLabel(this, QStringLiteral("Summa"), 112);
-    DBAdvMoneyEdit1 = new MoneyEdit(this);
-    DBAdvMoneyEdit1->setObjectName(QStringLiteral("DBAdvMoneyEdit1"));
-    DBAdvMoneyEdit1->setGeometry(32, 128, 200, 21);
+    m_amount = new MoneyEdit(this);
+    m_amount->setObjectName(QStringLiteral("DBAdvMoneyEdit1"));
+    m_amount->setGeometry(32, 128, 200, 21);
 
-    AdvGlowButton7 = new QPushButton(QStringLiteral("Överför mellan konto"), this);
-    AdvGlowButton7->setObjectName(QStringLiteral("AdvGlowButton7"));
-    AdvGlowButton7->setGeometry(32, 176, 161, 41);
-    AdvGlowButton7->setAutoDefault(false);
-    AdvGlowButton1 = new QPushButton(QStringLiteral("Stäng"), this);
-    AdvGlowButton1->setObjectName(QStringLiteral("AdvGlowButton1"));
-    AdvGlowButton1->setGeometry(200, 176, 89, 41);
-    AdvGlowButton1->setAutoDefault(false);
+    auto* transfer = new QPushButton(QStringLiteral("Överför mellan konto"), this);
+    transfer->setObjectName(QStringLiteral("AdvGlowButton7"));
+    transfer->setGeometry(32, 176, 161, 41);
+    transfer->setAutoDefault(false);
+    auto* close = new QPushButton(QStringLiteral("Stäng"), this);
+    close->setObjectName(QStringLiteral("AdvGlowButton1"));
+    close->setGeometry(200, 176, 89, 41);
+    close->setAutoDefault(false);
 
-    setTabOrder(ComboBox6, ComboBox12);
-    setTabOrder(ComboBox12, DBAdvMoneyEdit1);
-    setTabOrder(DBAdvMoneyEdit1, AdvGlowButton7);
-    setTabOrder(AdvGlowButton7, AdvGlowButton1);
+    setTabOrder(m_from.names, m_to.names);
+    setTabOrder(m_to.names, m_amount);
+    setTabOrder(m_amount, transfer);
+    setTabOrder(transfer, close);
 
-    connect(ComboBox6, &QComboBox::activated, this, [this] { ComboBox6Select(); });
-    connect(ComboBox12, &QComboBox::activated, this, [this] { ComboBox12Select(); });
-    connect(AdvGlowButton7, &QPushButton::clicked, this,
-            [this] { guarded(m_program, [this] { AdvGlowButton7Click(); }); });
-    connect(AdvGlowButton1, &QPushButton::clicked, this, [this] { AdvGlowButton1Click(); });
+    connectGuarded(m_from.names, &QComboBox::activated, this, m_dialogs, [this] { ComboBox6Select(); });
+    connectGuarded(m_to.names, &QComboBox::activated, this, m_dialogs, [this] { ComboBox12Select(); });
+    connectGuarded(transfer, &QPushButton::clicked, this, m_dialogs, [this] { AdvGlowButton7Click(); });
+    connectGuarded(close, &QPushButton::clicked, this, m_dialogs, [this] { AdvGlowButton1Click(); });
 }
 
 void TForm7::ComboBox6Select() {
-    picklist::select(ComboBox6, ComboBox4);
+    picklist::select(m_from);
 }
 
 void TForm7::ComboBox12Select() {
-    picklist::select(ComboBox12, ComboBox5);
+    picklist::select(m_to);
 }
 
+// Typed text chooses no account; only a picked item whose name is still in the box does. Accounts that share a
+// name are told apart by their keys.
 void TForm7::AdvGlowButton7Click() {
-    Dialogs& dialogs = m_program.dialogs();
-    const store::ParsedAmount parsed = DBAdvMoneyEdit1->parsedValue();
-    if (!MoneyEdit::isStorable(parsed)) {
-        dialogs.warning(QStringLiteral("Summan är för stor. Största tillåtna summa är %1.")
-                            .arg(store::money2(MoneyEdit::kMaximum)));
+    const auto moved =
+        ledger::transfer(m_session, {picklist::chosenKey(m_from), picklist::chosenKey(m_to), m_amount->parsedValue()});
+    if (!moved.ok()) {
+        m_dialogs.warning(refusalText(moved.refusal));
         return;
     }
-    const store::Amount amount = DBAdvMoneyEdit1->value();
-    if (amount == 0) {
-        dialogs.warning(QStringLiteral("Ingen summa vald"));
-        return;
-    }
-    // Typed text chooses no account; only a picked item whose name is still in the box does.
-    const QString fromKey = picklist::chosenKey(ComboBox6, ComboBox4);
-    const QString toKey = picklist::chosenKey(ComboBox12, ComboBox5);
-    if (fromKey.isEmpty() || toKey.isEmpty()) {
-        dialogs.warning(QStringLiteral("2 Olika konton måste väljas"));
-        return;
-    }
-    // Accounts that share a name are told apart by their position.
-    if (ComboBox4->currentIndex() == ComboBox5->currentIndex()) {
-        dialogs.warning(QStringLiteral("Överföring mellan samma konto"));
-        return;
-    }
-
-    // The cover check and both balances in one transaction: both change or neither does.
-    store::Table& konto = m_program.konto;
-    store::Transaction transaction(m_program.database);
-    locateAccount(konto, fromKey);
-    if (konto.asAmount(u"Ksumma") < amount) {
-        transaction.commit(); // nothing was written
-        dialogs.warning(QStringLiteral("Finns inte täckning på valt konto konto"));
-        return;
-    }
-    konto.edit();
-    konto.setAmount(u"Ksumma", konto.asAmount(u"Ksumma") - amount);
-    konto.post();
-
-    locateAccount(konto, toKey);
-    const store::Amount before = konto.asAmount(u"Ksumma");
-    if (before > std::numeric_limits<store::Amount>::max() - amount)
-        throw store::Error(QStringLiteral("Saldot på mottagande konto blir för stort. Ingen överföring gjordes."));
-    konto.edit();
-    konto.setAmount(u"Ksumma", before + amount);
-    konto.post();
-    transaction.commit();
-
-    dialogs.information(QStringLiteral("Överföring utförd"));
-    DBAdvMoneyEdit1->clear();
-    ComboBox6->setEditText(QString());
-    ComboBox12->setEditText(QString());
-    ComboBox4->setCurrentIndex(-1);
-    ComboBox5->setCurrentIndex(-1);
+    m_dialogs.information(QStringLiteral("Överföring utförd"));
+    m_amount->clear();
+    picklist::clearChoice(m_from);
+    picklist::clearChoice(m_to);
     close();
 }
 
@@ -135,6 +105,6 @@ void TForm7::AdvGlowButton1Click() {
 }
 
 void TForm7::FormClose() {
-    m_program.form1->FyllKonto();
+    m_accounts.refill();
     SecondaryWindow::FormClose();
 }

@@ -1,16 +1,19 @@
 #pragma once
 
+#include "widgets/PickList.h"
 #include "widgets/SecondaryWindow.h"
 
-class QComboBox;
-class QPushButton;
+class AccountLists;
 class MoneyEdit;
+namespace ledger {
+class Session;
+}
 
 // "Transaktion": moves money between two accounts.
 class TForm7 final : public SecondaryWindow {
     Q_OBJECT
 public:
-    explicit TForm7(Program& program);
+    TForm7(QWidget& mainWindow, ledger::Session& session, Dialogs& dialogs, AccountLists& accounts);
 
     void FormClose() override;
 
@@ -19,11 +22,10 @@ public:
     void AdvGlowButton7Click(); // "Överför mellan konto"
     void AdvGlowButton1Click(); // "Stäng"
 
-    QComboBox* ComboBox6 = nullptr;        // from-account names
-    QComboBox* ComboBox4 = nullptr;        // from-account keys
-    QComboBox* ComboBox12 = nullptr;       // to-account names
-    QComboBox* ComboBox5 = nullptr;        // to-account keys
-    MoneyEdit* DBAdvMoneyEdit1 = nullptr;  // the amount
-    QPushButton* AdvGlowButton7 = nullptr; // "Överför mellan konto"
-    QPushButton* AdvGlowButton1 = nullptr; // "Stäng"
+private:
+    ledger::Session& m_session;
+    AccountLists& m_accounts;
+    picklist::Pair m_from;         // ComboBox6 names, ComboBox4 keys
+    picklist::Pair m_to;           // ComboBox12 names, ComboBox5 keys
+    MoneyEdit* m_amount = nullptr; // DBAdvMoneyEdit1
 };

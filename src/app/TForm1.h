@@ -2,34 +2,34 @@
 
 #include <QWidget>
 
-class Program;
+class AccountLists;
+class AccountsPanel;
+class BudgetPanel;
+class CategoryLists;
+class ChartPanel;
+class Dialogs;
+class EntryPanel;
+class Navigation;
 class NavBar;
-class DataGrid;
-class StringGrid;
-class MoneyEdit;
-class QComboBox;
-class QDateEdit;
-class QFrame;
-class QMenu;
-class QAction;
-class QPushButton;
-class QSpinBox;
-class VersionCheck;
+class UrlOpener;
+class VersionPrompt;
+namespace ledger {
+class Session;
+}
 
-// The main window: five tabs on a navigation bar, the grids of the four main tables and the input panels.
-// Controls carry their design names; handlers are named after the control and the event.
+// The main window: five tabs on a navigation bar, each a panel of its own. The window's handlers keep their
+// design names and pass on to the panel that owns the control.
 class TForm1 final : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(Program& program);
+    TForm1(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener, AccountLists& accounts,
+           CategoryLists& categories, Navigation& navigation);
     ~TForm1() override;
 
-    // Binds the data grids to their tables; called once every window exists.
-    void bindGrids();
-
+    // Runs FormShow each time the window is about to be shown, before it is drawn.
     void setVisible(bool visible) override;
 
-    // Window flow and start-up.
+    // Window flow.
     void FormShow();
     void AdvGlowButton1Click();  // "Skapa Konto"
     void AdvGlowButton7Click();  // "Överför mellan konto"
@@ -37,12 +37,13 @@ public:
     void Lggtillkonto1Click();   // "Lägg till i kontoplan"
     void RapportgridDblClickCell(int row, int column);
 
-    // Budget month and break day.
+    // Start-up steps: the date pickers to now, the break day from data.ini, the budget month of today.
+    void setDatesToNow();
+    void readBreakDay();
     void startdatum();
     void InDatePicker1Change();
     void UtDatePicker1Change();
     void DBAdvSpinEdit1Change();
-    void readBreakDay();
 
     // Paired pick lists.
     void ComboBox13Select();
@@ -65,7 +66,7 @@ public:
     void InGrid1RightClickCell(int row, int column);
     void UtgridRightClickCell(int row, int column);
 
-    // Recurring expenses.
+    // Recurring expenses: books the due ones, then refills the account lists.
     void kollaPeriod();
 
     // Reports and printing.
@@ -75,80 +76,25 @@ public:
     void AdvGlowButton11Click();
     void SkrivUt1Click();
     void SkrivUtKontolista1Click();
+    bool reportShowsYear() const;
 
     // Version check.
     void AdvGlowButton14Click();
     void HTTPGetstringDoneString(const QString& text);
     void HTTPGetstringError();
 
-    Program& program() { return m_program; }
-
-    NavBar* AdvNavBar1 = nullptr;
-    // Konto
-    DataGrid* KontoGrid = nullptr;
-    StringGrid* DebitGrid = nullptr;
-    QPushButton* AdvGlowButton5 = nullptr;
-    QPushButton* AdvGlowButton7 = nullptr;
-    // Inkomst
-    DataGrid* InGrid1 = nullptr;
-    QFrame* AdvToolPanel2 = nullptr;
-    QComboBox* ComboBox10 = nullptr;
-    QComboBox* ComboBox11 = nullptr;
-    QComboBox* ComboBox13 = nullptr;
-    QComboBox* ComboBox2 = nullptr;
-    MoneyEdit* InAdvMoneyEdit1 = nullptr;
-    QDateEdit* InDatePicker1 = nullptr;
-    QPushButton* AdvGlowButton4 = nullptr;
-    // Utgift
-    DataGrid* Utgrid = nullptr;
-    QFrame* AdvToolPanel4 = nullptr;
-    QComboBox* ComboBox14 = nullptr;
-    QComboBox* ComboBox7 = nullptr;
-    QComboBox* ComboBox8 = nullptr;
-    QComboBox* ComboBox9 = nullptr;
-    MoneyEdit* UtAdvMoneyEdit1 = nullptr;
-    QDateEdit* UtDatePicker1 = nullptr;
-    QPushButton* AdvGlowButton12 = nullptr;
-    QPushButton* AdvGlowButton8 = nullptr;
-    // Budget & Rapporter
-    DataGrid* DBAdvGrid2 = nullptr;
-    StringGrid* Rapportgrid = nullptr;
-    QPushButton* BudgetIn = nullptr;
-    QPushButton* BudgetUt = nullptr;
-    QDateEdit* DateTimePicker1 = nullptr;
-    QPushButton* AdvGlowButton9 = nullptr;
-    QPushButton* AdvGlowButton11 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* SkrivUt1 = nullptr;
-    QAction* SkrivUtKontolista1 = nullptr;
-    // Kontoplan & Inställningar
-    DataGrid* DBAdvGrid1 = nullptr;
-    QMenu* PopupMenu2 = nullptr;
-    QAction* Lggtillkonto1 = nullptr;
-    QSpinBox* DBAdvSpinEdit1 = nullptr;
-    QPushButton* AdvGlowButton10 = nullptr;
-    QPushButton* AdvGlowButton14 = nullptr;
-    VersionCheck* HTTPGetstring = nullptr;
-
-    // True while the report grid shows a year report (not the budget-against-actual view).
-    bool reportShowsYear = false;
-
 private:
-    void buildKontoTab(QWidget* panel);
-    void buildInkomstTab(QWidget* panel);
-    void buildUtgiftTab(QWidget* panel);
-    void buildBudgetTab(QWidget* panel);
-    void buildKontoplanTab(QWidget* panel);
-    void connectHandlers();
-    // Set-up of each area's controls, run once the grids are bound; each lives beside that area's handlers.
-    void setupAccounts();
-    void setupChart();
-    void setupEntry();
-    void setupReports();
-    void setupVersionCheck();
-    void runStartup();
-    void bookDueRow(std::int64_t rowid);
-
-    Program& m_program;
+    ledger::Session& m_session;
+    Dialogs& m_dialogs;
+    AccountLists& m_accounts;
+    CategoryLists& m_categories;
+    Navigation& m_navigation;
+    NavBar* m_bar = nullptr;
+    AccountsPanel* m_accountsPanel = nullptr;
+    EntryPanel* m_income = nullptr;
+    EntryPanel* m_expense = nullptr;
+    BudgetPanel* m_budget = nullptr;
+    ChartPanel* m_chart = nullptr;
+    VersionPrompt* m_version = nullptr;
     bool m_inFormShow = false;
 };

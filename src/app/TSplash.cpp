@@ -1,7 +1,5 @@
 #include "app/TSplash.h"
 
-#include "app/Program.h"
-
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
@@ -49,7 +47,7 @@ QLabel* text(QWidget* parent, const QString& name, const QString& value, int pix
 
 } // namespace
 
-TSplash::TSplash(Program& program) : QDialog(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) {
+TSplash::TSplash(int milliseconds) : QDialog(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("TSplash"));
     setWindowTitle(QStringLiteral("Grenlunda"));
     setFixedSize(354, 143);
@@ -72,7 +70,7 @@ TSplash::TSplash(Program& program) : QDialog(nullptr, Qt::SplashScreen | Qt::Fra
     text(this, QStringLiteral("Label4"), QStringLiteral("..."), 16, QRect(216, 96, 136, 24));
 
     Timer1 = new QTimer(this);
-    Timer1->setInterval(program.options().splashMilliseconds);
+    Timer1->setInterval(milliseconds);
     connect(Timer1, &QTimer::timeout, this, &TSplash::Timer1Timer);
     Timer1->start();
     FormCreate();

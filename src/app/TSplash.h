@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-class Program;
 class QTimer;
 class QEventLoop;
 
@@ -11,7 +10,8 @@ class QEventLoop;
 class TSplash final : public QDialog {
     Q_OBJECT
 public:
-    explicit TSplash(Program& program);
+    // The timer runs from creation for `milliseconds`.
+    explicit TSplash(int milliseconds);
 
     // Shows the splash modally until its timer or a click closes it.
     void showModal();

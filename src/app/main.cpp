@@ -1,10 +1,25 @@
-#include "app/Program.h"
-#include "app/Services.h"
-#include "app/TForm1.h"
+#include "app/WindowFlow.h"
+#include "ledger/Session.h"
+#include "update/VersionPrompt.h"
+#include "widgets/Dialogs.h"
 #include "widgets/Look.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLocale>
+
+namespace {
+
+// Names the system's time zone file in TZ when TZ is unset, so the C library reads the zone once instead of
+// looking at /etc/localtime again at every reading of the clock. A zone changed while the program runs then
+// takes effect at its next start.
+void pinLocalTimeZone() {
+    if (qEnvironmentVariableIsSet("TZ") || !QFile::exists(QStringLiteral("/etc/localtime")))
+        return;
+    qputenv("TZ", ":/etc/localtime");
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     pinLocalTimeZone();
@@ -14,10 +29,13 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale::system());
     look::apply(app);
 
-    Program program(ProgramOptions{});
-    program.createWindows();
-    program.form1->show();
-    if (!program.started)
+    const ledger::Clock clock;
+    ledger::Session session(clock);
+    MessageBoxDialogs dialogs;
+    UrlOpener urlOpener;
+    WindowFlow flow(session, dialogs, urlOpener, QCoreApplication::applicationDirPath() + QStringLiteral("/Db"), 3000);
+    flow.createWindows();
+    if (!flow.start())
         return 1;
     return QApplication::exec();
 }

@@ -1,8 +1,11 @@
 #include "budget/TDetail.h"
 
-#include "app/Program.h"
-#include "budget/Printing.h"
+#include "ledger/Reports.h"
+#include "ledger/Session.h"
 #include "store/Amount.h"
+#include "widgets/Controls.h"
+#include "widgets/Guarded.h"
+#include "widgets/Printing.h"
 #include "widgets/StringGrid.h"
 
 #include <QDateEdit>
@@ -13,152 +16,113 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 
-namespace {
-
-struct DetailRow {
-    QString date;
-    QString account;
-    QString amount;
-    QString category;
-    QString name;
-};
-
-} // namespace
-
-TDetail::TDetail(Program& program)
-    : SecondaryWindow(program, QStringLiteral("TDetail"), QStringLiteral("Detaljer"), QSize(764, 710)) {
-    DetailGrid = new StringGrid(6, 2, this);
-    DetailGrid->setObjectName(QStringLiteral("DetailGrid"));
-    DetailGrid->setGeometry(8, 8, 600, 664);
+TDetail::TDetail(QWidget& mainWindow, ledger::Session& session, Dialogs& dialogs)
+    : SecondaryWindow(mainWindow, dialogs, QStringLiteral("TDetail"), QStringLiteral("Detaljer"), QSize(764, 710)),
+      m_session(session) {
+    m_grid = new StringGrid(6, 2, this);
+    m_grid->setObjectName(QStringLiteral("DetailGrid"));
+    m_grid->setGeometry(8, 8, 600, 664);
     const int widths[] = {27, 71, 64, 129, 84, 197};
     for (int column = 0; column < 6; ++column)
-        DetailGrid->setColumnWidth(column, widths[column]);
-    DetailGrid->setAlternatingRowColors(true);
+        m_grid->setColumnWidth(column, widths[column]);
+    m_grid->setAlternatingRowColors(true);
     // Bands of the window colour and the tooltip colour; on a dark window a light steel takes the window's place
     // so that the grid's dark text stays readable.
-    QPalette bands = DetailGrid->palette();
+    QPalette bands = m_grid->palette();
     const QColor window = palette().color(QPalette::Window);
     bands.setColor(QPalette::Base, window.lightness() < 128 ? QColor(0xDD, 0xE3, 0xEA) : window);
     bands.setColor(QPalette::AlternateBase, palette().color(QPalette::ToolTipBase));
-    DetailGrid->setPalette(bands);
-    DetailGrid->setFormat([](int column, int, const QString& text) {
+    m_grid->setPalette(bands);
+    m_grid->setFormat([](int column, int, const QString& text) {
         return column == 3 ? store::formatCellMoney2(text) : store::formatCellWhole(text);
     });
-    DetailGrid->setAlignment([](int column, int) { return column == 5 ? Qt::AlignLeft : Qt::AlignRight; });
+    m_grid->setAlignment([](int column, int) { return column == 5 ? Qt::AlignLeft : Qt::AlignRight; });
 
-    RadioButton2 = new QRadioButton(QStringLiteral("Inkomster"), this);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    RadioButton2->setGeometry(624, 24, 120, 21);
-    RadioButton1 = new QRadioButton(QStringLiteral("Utgifter"), this);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton1->setGeometry(624, 48, 120, 21);
-    DateTimePicker1 = new QDateEdit(this);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker1->setGeometry(624, 88, 65, 21);
-    DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy"));
-    DateTimePicker1->setToolTip(QStringLiteral("Skriva in år eller välj i listan"));
-    Label1 = new QLabel(QStringLiteral("Välj Budgetmånad"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(624, 128, 120, 16);
-    EditListBox1 = new QListWidget(this);
-    EditListBox1->setObjectName(QStringLiteral("EditListBox1"));
-    EditListBox1->setGeometry(624, 148, 120, 260);
-    EditListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    EditListBox1->addItems({QStringLiteral("Januari"), QStringLiteral("Februari"), QStringLiteral("Mars"),
-                            QStringLiteral("April"), QStringLiteral("Maj"), QStringLiteral("Juni"),
-                            QStringLiteral("Juli"), QStringLiteral("Augusti"), QStringLiteral("September"),
-                            QStringLiteral("Oktober"), QStringLiteral("November"), QStringLiteral("December")});
-    AdvGlowButton11 = new QPushButton(QStringLiteral("Skriv Ut"), this);
-    AdvGlowButton11->setObjectName(QStringLiteral("AdvGlowButton11"));
-    AdvGlowButton11->setGeometry(624, 560, 120, 41);
-    AdvGlowButton1 = new QPushButton(QStringLiteral("Stäng"), this);
-    AdvGlowButton1->setObjectName(QStringLiteral("AdvGlowButton1"));
-    AdvGlowButton1->setGeometry(624, 616, 120, 41);
-    AdvGlowButton1->setAutoDefault(false);
-    AdvGlowButton11->setAutoDefault(false);
+    m_income = new QRadioButton(QStringLiteral("Inkomster"), this);
+    m_income->setObjectName(QStringLiteral("RadioButton2"));
+    m_income->setGeometry(624, 24, 120, 21);
+    m_expense = new QRadioButton(QStringLiteral("Utgifter"), this);
+    m_expense->setObjectName(QStringLiteral("RadioButton1"));
+    m_expense->setGeometry(624, 48, 120, 21);
+    m_year = controls::yearPicker(this, QStringLiteral("DateTimePicker1"), QRect(624, 88, 65, 21));
+    auto* label = new QLabel(QStringLiteral("Välj Budgetmånad"), this);
+    label->setObjectName(QStringLiteral("Label1"));
+    label->setGeometry(624, 128, 120, 16);
+    m_months = new QListWidget(this);
+    m_months->setObjectName(QStringLiteral("EditListBox1"));
+    m_months->setGeometry(624, 148, 120, 260);
+    m_months->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_months->addItems({QStringLiteral("Januari"), QStringLiteral("Februari"), QStringLiteral("Mars"),
+                        QStringLiteral("April"), QStringLiteral("Maj"), QStringLiteral("Juni"), QStringLiteral("Juli"),
+                        QStringLiteral("Augusti"), QStringLiteral("September"), QStringLiteral("Oktober"),
+                        QStringLiteral("November"), QStringLiteral("December")});
+    QPushButton* print =
+        controls::button(this, QStringLiteral("AdvGlowButton11"), QStringLiteral("Skriv Ut"), QRect(624, 560, 120, 41));
+    QPushButton* close =
+        controls::button(this, QStringLiteral("AdvGlowButton1"), QStringLiteral("Stäng"), QRect(624, 616, 120, 41));
+    print->setAutoDefault(false);
+    close->setAutoDefault(false);
 
-    Program& p = m_program;
-    connect(RadioButton2, &QRadioButton::clicked, this, [this, &p] { guarded(p, [this] { RadioButton2Click(); }); });
-    connect(RadioButton1, &QRadioButton::clicked, this, [this, &p] { guarded(p, [this] { RadioButton1Click(); }); });
+    connectGuarded(m_income, &QRadioButton::clicked, this, m_dialogs, [this] { RadioButton2Click(); });
+    connectGuarded(m_expense, &QRadioButton::clicked, this, m_dialogs, [this] { RadioButton1Click(); });
     // A click on the month already chosen also counts: the year may have changed since.
-    connect(EditListBox1, &QListWidget::currentRowChanged, this,
-            [this, &p] { guarded(p, [this] { EditListBox1Click(); }); });
-    connect(EditListBox1, &QListWidget::itemClicked, this, [this, &p] { guarded(p, [this] { EditListBox1Click(); }); });
-    connect(AdvGlowButton11, &QPushButton::clicked, this,
-            [this, &p] { guarded(p, [this] { AdvGlowButton11Click(); }); });
-    connect(AdvGlowButton1, &QPushButton::clicked, this, [this, &p] { guarded(p, [this] { AdvGlowButton1Click(); }); });
+    connectGuarded(m_months, &QListWidget::currentRowChanged, this, m_dialogs, [this] { EditListBox1Click(); });
+    connectGuarded(m_months, &QListWidget::itemClicked, this, m_dialogs, [this] { EditListBox1Click(); });
+    connectGuarded(print, &QPushButton::clicked, this, m_dialogs, [this] { AdvGlowButton11Click(); });
+    connectGuarded(close, &QPushButton::clicked, this, m_dialogs, [this] { AdvGlowButton1Click(); });
+}
+
+void TDetail::showForCell(const ReportCell& cell, const QDateTime& year) {
+    m_cell = cell;
+    m_year->setDateTime(year);
+    showModalFromMain();
 }
 
 void TDetail::showEvent(QShowEvent* event) {
     SecondaryWindow::showEvent(event);
     if (!event->spontaneous())
-        guarded(m_program, [this] { FormShow(); });
+        guarded(m_dialogs, [this] { FormShow(); });
 }
 
 void TDetail::FormShow() {
-    const ReportCell cell = m_program.reportCell;
-    (cell.column == 1 ? RadioButton2 : RadioButton1)->setChecked(true);
+    (m_cell.column == 1 ? m_income : m_expense)->setChecked(true);
     {
-        const QSignalBlocker quiet(EditListBox1);
-        EditListBox1->setCurrentRow(cell.month >= 1 && cell.month <= 12 ? cell.month - 1 : -1);
+        const QSignalBlocker quiet(m_months);
+        m_months->setCurrentRow(m_cell.month >= 1 && m_cell.month <= 12 ? m_cell.month - 1 : -1);
     }
     visaDetail();
 }
 
 // The rows of the chosen kind booked to the chosen year and month, in table order, then an empty row and the
-// total of their whole-unit reads. Leaves the table read on its last row and the chart on its first.
+// total of their whole-unit reads.
 void TDetail::visaDetail() {
-    Program& p = m_program;
-    const StringGrid::Batch batch(*DetailGrid);
-    DetailGrid->clearCells();
-    DetailGrid->setRows(2);
+    const StringGrid::Batch batch(*m_grid);
+    m_grid->clearCells();
+    m_grid->setRows(2);
     m_shown = requested();
-    const int year = m_shown.year;
-    const int month = m_shown.month;
     const QStringList headers{QStringLiteral("Datum"), QStringLiteral("Konto"), QStringLiteral("Summa"),
                               QStringLiteral("Kontoplan"), QStringLiteral("KontoNamn")};
     for (int column = 1; column <= 5; ++column)
-        DetailGrid->setCell(column, 0, headers[column - 1]);
-
-    const bool income = m_shown.kind == 1;
-    if (m_shown.kind != 0) {
-        // A number no chart row bears shows no name.
-        const QString sql = income ? QStringLiteral("SELECT InDatum, InKonto, InSumma, InTyp, KPnamn FROM Inkomst "
-                                                    "LEFT JOIN Kontoplan ON KPnummer = InTyp "
-                                                    "WHERE InYear = ?1 AND InMonth = ?2 ORDER BY Inkomst.Id")
-                                   : QStringLiteral("SELECT UtDatum, UtKonto, UtSumma, UtPKonto, KPnamn FROM Utgift "
-                                                    "LEFT JOIN Kontoplan ON KPnummer = UtPKonto "
-                                                    "WHERE UtYear = ?1 AND UtMonth = ?2 ORDER BY Utgift.Id");
-        std::vector<DetailRow> rows;
-        qint64 total = 0;
-        {
-            store::KeptStatement query(p.database, sql);
-            query->bindInt(1, year);
-            query->bindInt(2, month);
-            while (query->step()) {
-                const bool empty = query->isNull(2);
-                const store::Amount amount = empty ? 0 : query->intValue(2);
-                total += store::wholeUnits(amount);
-                rows.push_back({query->textValue(0), query->textValue(1),
-                                empty ? QString() : store::plainDecimal(amount), query->textValue(3),
-                                query->textValue(4)});
-            }
-        }
-        const int n = static_cast<int>(rows.size());
-        DetailGrid->setRows(n + 3);
-        for (int i = 0; i < n; ++i) {
-            const DetailRow& row = rows[static_cast<size_t>(i)];
-            DetailGrid->setCell(1, i + 1, row.date);
-            DetailGrid->setCell(2, i + 1, row.account);
-            DetailGrid->setCell(3, i + 1, row.amount);
-            DetailGrid->setCell(4, i + 1, row.category);
-            DetailGrid->setCell(5, i + 1, row.name);
-        }
-        DetailGrid->setCell(2, n + 2, QStringLiteral("Totalt : "));
-        DetailGrid->setCell(3, n + 2, QString::number(total));
-        (income ? p.inkomst : p.utgift).last();
+        m_grid->setCell(column, 0, headers[column - 1]);
+    if (m_shown.kind == 0) {
+        m_session.kontoplan.first();
+        return;
     }
-    p.kontoplan.first();
+    const ledger::MonthDetail detail =
+        ledger::monthDetail(m_session, m_shown.kind == 1 ? ledger::EntryKind::Income : ledger::EntryKind::Expense,
+                            m_shown.year, m_shown.month);
+    const int n = static_cast<int>(detail.rows.size());
+    m_grid->setRows(n + 3);
+    for (int i = 0; i < n; ++i) {
+        const ledger::DetailRow& row = detail.rows[static_cast<size_t>(i)];
+        m_grid->setCell(1, i + 1, row.date);
+        m_grid->setCell(2, i + 1, row.account);
+        m_grid->setCell(3, i + 1, row.amount);
+        m_grid->setCell(4, i + 1, row.category);
+        m_grid->setCell(5, i + 1, row.name);
+    }
+    m_grid->setCell(2, n + 2, QStringLiteral("Totalt : "));
+    m_grid->setCell(3, n + 2, QString::number(detail.total));
 }
 
 void TDetail::RadioButton2Click() {
@@ -176,13 +140,13 @@ void TDetail::EditListBox1Click() {
 }
 
 TDetail::Shown TDetail::requested() const {
-    return Shown{DateTimePicker1->date().year(), EditListBox1->currentRow() + 1,
-                 RadioButton2->isChecked() ? 1 : (RadioButton1->isChecked() ? 2 : 0)};
+    return Shown{m_year->date().year(), m_months->currentRow() + 1,
+                 m_income->isChecked() ? 1 : (m_expense->isChecked() ? 2 : 0)};
 }
 
 void TDetail::AdvGlowButton11Click() {
-    printing::printOnDefaultPrinter(m_program, QStringLiteral("Detaljer"), printing::fromStringGrid(*DetailGrid),
-                                    printing::detailFurniture());
+    printing::printOnDefaultPrinter(m_dialogs, m_session.now(), QStringLiteral("Detaljer"),
+                                    printing::fromStringGrid(*m_grid), printing::detailFurniture());
 }
 
 void TDetail::AdvGlowButton1Click() {

@@ -1,19 +1,28 @@
 #pragma once
 
+#include "budget/ReportCell.h"
 #include "widgets/SecondaryWindow.h"
 
+#include <QDateTime>
+
 class QDateEdit;
-class QLabel;
 class QListWidget;
-class QPushButton;
 class QRadioButton;
 class StringGrid;
+namespace ledger {
+class Session;
+}
 
 // "Detaljer": the income or expense rows of one budget month.
 class TDetail final : public SecondaryWindow {
     Q_OBJECT
 public:
-    explicit TDetail(Program& program);
+    TDetail(QWidget& mainWindow, ledger::Session& session, Dialogs& dialogs);
+
+    // Shows the detail of a year-report cell in `year`: hides the main window and shows this one modally.
+    void showForCell(const ReportCell& cell, const QDateTime& year);
+    const ReportCell& reportCell() const { return m_cell; }
+    void setReportCell(const ReportCell& cell) { m_cell = cell; }
 
     // Selects the kind and month of the report cell, then fills the grid.
     void FormShow();
@@ -23,15 +32,6 @@ public:
     void EditListBox1Click();
     void AdvGlowButton11Click(); // "Skriv Ut"
     void AdvGlowButton1Click();  // "Stäng"
-
-    StringGrid* DetailGrid = nullptr;
-    QRadioButton* RadioButton2 = nullptr; // "Inkomster"
-    QRadioButton* RadioButton1 = nullptr; // "Utgifter"
-    QDateEdit* DateTimePicker1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QListWidget* EditListBox1 = nullptr;
-    QPushButton* AdvGlowButton11 = nullptr;
-    QPushButton* AdvGlowButton1 = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -45,5 +45,13 @@ private:
         bool operator==(const Shown&) const = default;
     };
     Shown requested() const;
+
+    ledger::Session& m_session;
+    ReportCell m_cell;
     Shown m_shown;
+    StringGrid* m_grid = nullptr;      // DetailGrid
+    QRadioButton* m_income = nullptr;  // RadioButton2 "Inkomster"
+    QRadioButton* m_expense = nullptr; // RadioButton1 "Utgifter"
+    QDateEdit* m_year = nullptr;       // DateTimePicker1
+    QListWidget* m_months = nullptr;   // EditListBox1
 };

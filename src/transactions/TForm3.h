@@ -1,36 +1,38 @@
 #pragma once
 
+#include "widgets/PickList.h"
 #include "widgets/SecondaryWindow.h"
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
+class AccountLists;
 class CalculatorMoneyEdit;
+class CategoryLists;
 class DataGrid;
 class DateBox;
+class QLineEdit;
+class QSpinBox;
+namespace ledger {
+class Session;
+}
 
 // "Återkommande": the recurring expenses. Saving or deleting one books nothing; the booking happens at start-up.
 class TForm3 final : public SecondaryWindow {
     Q_OBJECT
 public:
-    explicit TForm3(Program& program);
-
-    void bindGrid();
+    TForm3(QWidget& mainWindow, ledger::Session& session, Dialogs& dialogs, AccountLists& accounts,
+           CategoryLists& categories);
 
     void ComboBox2Select();
     void ComboBox3Select();
     void AdvGlowButton12Click(); // "Spara"
     void DBAdvGrid1RightClickCell(int row, int column);
 
-    DataGrid* DBAdvGrid1 = nullptr;
-    QLineEdit* AdvEdit1 = nullptr;               // name
-    QComboBox* ComboBox2 = nullptr;              // account names
-    QComboBox* ComboBox1 = nullptr;              // account keys
-    CalculatorMoneyEdit* DBMoneyEdit1 = nullptr; // amount
-    DateBox* PDatePicker1 = nullptr;             // first date
-    QSpinBox* AdvSpinEdit2 = nullptr;            // interval in months
-    QComboBox* ComboBox3 = nullptr;              // expense category names
-    QComboBox* ComboBox4 = nullptr;              // expense category numbers
-    QPushButton* AdvGlowButton12 = nullptr;      // "Spara"
+private:
+    ledger::Session& m_session;
+    DataGrid* m_grid = nullptr;              // DBAdvGrid1
+    QLineEdit* m_name = nullptr;             // AdvEdit1
+    picklist::Pair m_account;                // ComboBox2 names, ComboBox1 keys
+    CalculatorMoneyEdit* m_amount = nullptr; // DBMoneyEdit1
+    DateBox* m_first = nullptr;              // PDatePicker1
+    QSpinBox* m_interval = nullptr;          // AdvSpinEdit2
+    picklist::Pair m_category;               // ComboBox3 names, ComboBox4 numbers
 };

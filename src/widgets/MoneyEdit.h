@@ -16,7 +16,7 @@ public:
     void setValue(store::Amount amount);
 
     // The largest amount a money box takes.
-    static constexpr store::Amount kMaximum = 100'000'000'000'000; // 10 000 000 000,0000
+    static constexpr store::Amount kMaximum = store::kLargestAmount;
 
     // An amount a writer may store: readable and not above the money box's maximum.
     static bool isStorable(const store::ParsedAmount& parsed);

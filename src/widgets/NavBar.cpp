@@ -46,9 +46,8 @@ NavBar::NavBar(QWidget* parent) : QWidget(parent) {
     });
 }
 
-QWidget* NavBar::addPanel(const QString& objectName, const QString& caption) {
-    auto* panel = new QWidget(m_stack);
-    panel->setObjectName(objectName);
+void NavBar::addPanel(QWidget* panel, const QString& caption) {
+    panel->setParent(m_stack);
     panel->setAutoFillBackground(true);
     QPalette palette = panel->palette();
     palette.setColor(QPalette::Window, Qt::white);
@@ -67,7 +66,6 @@ QWidget* NavBar::addPanel(const QString& objectName, const QString& caption) {
     m_buttonArea->layout()->addWidget(button);
     m_buttons.push_back(button);
     updateButtons();
-    return panel;
 }
 
 int NavBar::activeTabIndex() const {

@@ -15,8 +15,8 @@ class NavBar final : public QWidget {
 public:
     explicit NavBar(QWidget* parent = nullptr);
 
-    // Adds a panel; `caption` may hold "&&" for one ampersand.
-    QWidget* addPanel(const QString& objectName, const QString& caption);
+    // Adds `panel` (the bar takes it over) under its tab; `caption` may hold "&&" for one ampersand.
+    void addPanel(QWidget* panel, const QString& caption);
     int activeTabIndex() const;
     void setActiveTabIndex(int index);
     QWidget* panel(int index) const;

@@ -1,65 +1,72 @@
 #include "widgets/PickList.h"
 
 #include <QComboBox>
-#include <QLineEdit>
-#include <QStringListModel>
+
+int PickListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_names.size());
+}
+
+int PickListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 2;
+}
+
+QVariant PickListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    const QStringList& items = index.column() == 0 ? m_names : m_keys;
+    return index.row() < items.size() ? items.at(index.row()) : QString();
+}
+
+void PickListModel::setItems(QStringList names, QStringList keys) {
+    if (names != m_names || keys != m_keys) {
+        beginResetModel();
+        m_names = std::move(names);
+        m_keys = std::move(keys);
+        endResetModel();
+    }
+    emit refilled();
+}
 
 namespace picklist {
 
-void fill(QComboBox* names, QComboBox* keys, const QStringList& nameItems, const QStringList& keyItems) {
-    auto* nameModel = qobject_cast<QStringListModel*>(names->model());
-    auto* keyModel = qobject_cast<QStringListModel*>(keys->model());
-    if (nameModel && keyModel) {
-        if (nameModel->stringList() != nameItems || keyModel->stringList() != keyItems) {
-            nameModel->setStringList(nameItems);
-            keyModel->setStringList(keyItems);
-        }
-    } else {
-        names->clear();
-        keys->clear();
-        names->addItems(nameItems);
-        keys->addItems(keyItems);
-    }
-    finishFill(names, keys);
+Pair makePair(QWidget* parent, const QString& namesName, const QString& keysName, PickListModel& model) {
+    Pair pair;
+    pair.names = new QComboBox(parent);
+    pair.names->setObjectName(namesName);
+    pair.names->setEditable(true);
+    pair.names->setInsertPolicy(QComboBox::NoInsert);
+    pair.names->setCompleter(nullptr);
+    pair.names->setModel(&model);
+    pair.names->setModelColumn(0);
+    pair.keys = new QComboBox(parent);
+    pair.keys->setObjectName(keysName);
+    pair.keys->setEditable(false);
+    pair.keys->setModel(&model);
+    pair.keys->setModelColumn(1);
+    pair.keys->hide();
+    QObject::connect(&model, &PickListModel::refilled, pair.names, [pair] { clearChoice(pair); });
+    clearChoice(pair);
+    return pair;
 }
 
-void finishFill(QComboBox* names, QComboBox* keys) {
-    if (names->currentIndex() != -1)
-        names->setCurrentIndex(-1);
-    if (keys->currentIndex() != -1)
-        keys->setCurrentIndex(-1);
-    if (names->isEditable() && !names->currentText().isEmpty())
-        names->setEditText(QString());
+void clearChoice(const Pair& pair) {
+    if (pair.names->currentIndex() != -1)
+        pair.names->setCurrentIndex(-1);
+    if (pair.keys->currentIndex() != -1)
+        pair.keys->setCurrentIndex(-1);
+    if (!pair.names->currentText().isEmpty())
+        pair.names->setEditText(QString());
 }
 
-void select(QComboBox* names, QComboBox* keys) {
-    keys->setCurrentIndex(names->currentIndex());
+void select(const Pair& pair) {
+    pair.keys->setCurrentIndex(pair.names->currentIndex());
 }
 
-QString chosenKey(const QComboBox* names, const QComboBox* keys) {
-    const int index = keys->currentIndex();
-    if (index < 0 || index >= names->count() || names->currentText() != names->itemText(index))
+QString chosenKey(const Pair& pair) {
+    const int index = pair.keys->currentIndex();
+    if (index < 0 || index >= pair.names->count() || pair.names->currentText() != pair.names->itemText(index))
         return {};
-    return keys->currentText();
-}
-
-QComboBox* makeKeyList(QWidget* parent, const QString& objectName) {
-    auto* keys = new QComboBox(parent);
-    keys->setObjectName(objectName);
-    keys->setEditable(false);
-    keys->setModel(new QStringListModel(keys));
-    keys->hide();
-    return keys;
-}
-
-QComboBox* makeNameList(QWidget* parent, const QString& objectName) {
-    auto* names = new QComboBox(parent);
-    names->setObjectName(objectName);
-    names->setEditable(true);
-    names->setModel(new QStringListModel(names));
-    names->setInsertPolicy(QComboBox::NoInsert);
-    names->setCompleter(nullptr);
-    return names;
+    return pair.keys->currentText();
 }
 
 } // namespace picklist

@@ -1,35 +1,57 @@
 #pragma once
 
+#include <QAbstractTableModel>
 #include <QString>
 #include <QStringList>
 
+class QComboBox;
 class QWidget;
 
-class QComboBox;
+// The items of paired pick lists: column 0 the visible names, column 1 the hidden keys, item i of both from the
+// same row. One model serves every window that shows the same list, so a refill is one change to one model.
+class PickListModel final : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
 
-// A visible, editable list of names paired by position with a hidden list of keys. The refill that owns a pair
-// is the only code that empties or fills it; picking name i makes key i current.
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    // Replaces the items (a model that already holds exactly them keeps them). Either way every pair over the
+    // model loses its choice, as after emptying and filling it.
+    void setItems(QStringList names, QStringList keys);
+    const QStringList& names() const { return m_names; }
+    const QStringList& keys() const { return m_keys; }
+
+signals:
+    void refilled();
+
+private:
+    QStringList m_names;
+    QStringList m_keys;
+};
+
+// A visible, editable list of names paired by position with a hidden list of keys. Only the refill of the model
+// empties or fills a pair; picking name i makes key i current.
 namespace picklist {
 
-// Fills both lists with these items in one step each; lists that already hold exactly them keep their items.
-// Either way neither has a current item afterwards and the visible text is empty.
-void fill(QComboBox* names, QComboBox* keys, const QStringList& nameItems, const QStringList& keyItems);
+struct Pair {
+    QComboBox* names = nullptr;
+    QComboBox* keys = nullptr;
+};
 
-// Leaves both lists without a current item after a fill.
-void finishFill(QComboBox* names, QComboBox* keys);
+// The two lists over `model`, named `namesName` and `keysName`; the key list is never shown.
+Pair makePair(QWidget* parent, const QString& namesName, const QString& keysName, PickListModel& model);
+
+// Leaves both lists without a current item and the visible text empty.
+void clearChoice(const Pair& pair);
 
 // The select handler: key i becomes current for the picked name i.
-void select(QComboBox* names, QComboBox* keys);
+void select(const Pair& pair);
 
 // The key of the chosen item: the hidden list's text, but only while the visible text still names the item
 // that was picked; typed text that names no picked item chooses nothing.
-QString chosenKey(const QComboBox* names, const QComboBox* keys);
-
-// A hidden key list (a combo box that is never shown). Both kinds of list keep their items in a string list
-// model, so a refill of thousands of items is one change, not one per item.
-QComboBox* makeKeyList(QWidget* parent, const QString& objectName);
-
-// A visible, editable list of names.
-QComboBox* makeNameList(QWidget* parent, const QString& objectName);
+QString chosenKey(const Pair& pair);
 
 } // namespace picklist

@@ -1,13 +1,13 @@
 #include "widgets/SecondaryWindow.h"
 
-#include "app/Program.h"
-#include "app/TForm1.h"
+#include "widgets/Guarded.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
-SecondaryWindow::SecondaryWindow(Program& program, const QString& className, const QString& caption, QSize outerSize)
-    : QDialog(nullptr), m_program(program) {
+SecondaryWindow::SecondaryWindow(QWidget& mainWindow, Dialogs& dialogs, const QString& className,
+                                 const QString& caption, QSize outerSize)
+    : QDialog(nullptr), m_mainWindow(mainWindow), m_dialogs(dialogs) {
     setObjectName(className);
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -21,18 +21,16 @@ SecondaryWindow::SecondaryWindow(Program& program, const QString& className, con
 void SecondaryWindow::showModalFromMain() {
     if (isVisible())
         return;
-    if (m_program.form1)
-        m_program.form1->hide();
+    m_mainWindow.hide();
     exec();
 }
 
 void SecondaryWindow::FormClose() {
-    if (m_program.form1)
-        m_program.form1->show();
+    m_mainWindow.show();
 }
 
 void SecondaryWindow::done(int result) {
     if (isVisible())
-        guarded(m_program, [this] { FormClose(); });
+        guarded(m_dialogs, [this] { FormClose(); });
     QDialog::done(result);
 }

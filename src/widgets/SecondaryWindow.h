@@ -2,16 +2,17 @@
 
 #include <QDialog>
 
-class Program;
+class Dialogs;
 
 // A window shown modally while the main window is hidden. Its FormClose runs whenever it closes, by any means,
 // while it is still on the screen; the default shows the main window again.
 class SecondaryWindow : public QDialog {
     Q_OBJECT
 public:
-    SecondaryWindow(Program& program, const QString& className, const QString& caption, QSize outerSize);
+    SecondaryWindow(QWidget& mainWindow, Dialogs& dialogs, const QString& className, const QString& caption,
+                    QSize outerSize);
 
-    // Hides the main window and shows this one modally; returns when it has closed.
+    // Hides the main window and shows this one modally; returns when it has closed. Nothing while it is open.
     void showModalFromMain();
 
     virtual void FormClose();
@@ -19,5 +20,6 @@ public:
     void done(int result) override;
 
 protected:
-    Program& m_program;
+    QWidget& m_mainWindow;
+    Dialogs& m_dialogs;
 };

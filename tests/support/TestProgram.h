@@ -1,13 +1,16 @@
 #pragma once
 
 #include "LedgerFixture.h"
-#include "app/Program.h"
+#include "app/WindowFlow.h"
+#include "update/VersionPrompt.h"
+#include "widgets/Dialogs.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 #include <deque>
 #include <functional>
 #include <memory>
+
+class TForm1;
 
 // Records every message and answers questions from a queue (Yes when the queue is empty).
 class RecordingDialogs final : public Dialogs {
@@ -36,25 +39,26 @@ public:
     std::vector<QUrl> opened;
 };
 
-// A program over a temporary Db/ made from data/ (with the shipped chart and data.ini), or with empty tables.
+// The program over a temporary Db/ made from data/ (with the shipped chart and data.ini), or with empty tables.
 class TestProgram {
 public:
-    enum class Chart { Shipped, Empty };
+    using Chart = TempDatabase::Chart;
     explicit TestProgram(Chart chart = Chart::Shipped);
     ~TestProgram();
 
-    QString dbDir() const { return m_dir.path() + QStringLiteral("/Db"); }
+    QString dbDir() const { return m_db.dbDir(); }
 
     // Runs SQL straight on the database file (before or after start-up).
-    void sql(const QString& statement);
+    void sql(const QString& statement) { m_db.sql(statement); }
     // The first column of the first row of a query, or an invalid value.
-    QVariant scalar(const QString& query);
+    QVariant scalar(const QString& query) { return m_db.scalar(query); }
 
-    // Creates the windows and shows the main window, running the start-up sequence. Any modal window that
-    // comes up meanwhile (the create-account window with no accounts) is handed to `onModal`, default: closed.
+    // Creates the windows and runs the start-up, then shows the main window. Any modal window that comes up
+    // meanwhile (the create-account window with no accounts) is handed to `onModal`, default: closed.
     void start(std::function<void(QWidget*)> onModal = {});
 
-    Program& program() { return *m_program; }
+    ledger::Session& session() { return *m_session; }
+    WindowFlow& flow() { return *m_flow; }
     TForm1& form1();
 
     RecordingDialogs dialogs;
@@ -63,9 +67,18 @@ public:
     QStringList modalsSeen; // objectNames of modal windows that came up during start()
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<Program> m_program;
+    TempDatabase m_db;
+    std::unique_ptr<ledger::Session> m_session;
+    std::unique_ptr<WindowFlow> m_flow;
 };
+
+// The child of `root` named `name`; ends the test run when there is none, naming what was looked for.
+template <typename T> T* child(const QObject& root, const char* name) {
+    T* found = root.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("%s has no %s named %s", qPrintable(root.objectName()), T::staticMetaObject.className(), name);
+    return found;
+}
 
 // The modal window on the screen (message boxes included), splash excepted.
 QWidget* shownModal();
@@ -73,5 +86,5 @@ QWidget* shownModal();
 // Calls `action` with the next modal window to come up (polling from the event loop), once.
 void whenModalShows(std::function<void(QWidget*)> action);
 
-// Sets the Swedish locale as the default, as every test expects.
+// Sets the Swedish locale as the default, as the tests of Swedish texts expect.
 void useSwedishLocale();

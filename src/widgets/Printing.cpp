@@ -1,7 +1,8 @@
-#include "budget/Printing.h"
+#include "widgets/Printing.h"
 
-#include "app/Program.h"
+#include "store/Table.h"
 #include "widgets/DataGrid.h"
+#include "widgets/Dialogs.h"
 #include "widgets/StringGrid.h"
 
 #include <QFontMetrics>
@@ -196,27 +197,27 @@ int render(QPrinter& printer, const PrintedGrid& grid, const Furniture& furnitur
     return pages;
 }
 
-bool printOn(Program& program, const QPrinterInfo& printerInfo, const QString& jobName, const PrintedGrid& grid,
-             const Furniture& furniture) {
+bool printOn(Dialogs& dialogs, const QDateTime& printedAt, const QPrinterInfo& printerInfo, const QString& jobName,
+             const PrintedGrid& grid, const Furniture& furniture) {
     if (printerInfo.isNull()) {
-        program.dialogs().warning(QStringLiteral("Det finns ingen standardskrivare att skriva ut på. Välj en "
-                                                 "standardskrivare i datorns skrivarinställningar och försök igen."));
+        dialogs.warning(QStringLiteral("Det finns ingen standardskrivare att skriva ut på. Välj en "
+                                       "standardskrivare i datorns skrivarinställningar och försök igen."));
         return false;
     }
     QPrinter printer(printerInfo, QPrinter::HighResolution);
     printer.setDocName(jobName);
-    const int pages = render(printer, grid, furniture, program.clock().now());
+    const int pages = render(printer, grid, furniture, printedAt);
     if (pages == 0 || printer.printerState() == QPrinter::Error) {
-        program.dialogs().error(QStringLiteral("Utskriften till skrivaren %1 misslyckades. Ingenting skrevs ut.")
-                                    .arg(printerInfo.printerName()));
+        dialogs.error(QStringLiteral("Utskriften till skrivaren %1 misslyckades. Ingenting skrevs ut.")
+                          .arg(printerInfo.printerName()));
         return false;
     }
     return true;
 }
 
-bool printOnDefaultPrinter(Program& program, const QString& jobName, const PrintedGrid& grid,
-                           const Furniture& furniture) {
-    return printOn(program, QPrinterInfo::defaultPrinter(), jobName, grid, furniture);
+bool printOnDefaultPrinter(Dialogs& dialogs, const QDateTime& printedAt, const QString& jobName,
+                           const PrintedGrid& grid, const Furniture& furniture) {
+    return printOn(dialogs, printedAt, QPrinterInfo::defaultPrinter(), jobName, grid, furniture);
 }
 
 int printToPdf(const QString& path, const PrintedGrid& grid, const Furniture& furniture, const QDateTime& printedAt) {

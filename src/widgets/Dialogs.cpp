@@ -1,8 +1,6 @@
-#include "app/Services.h"
+#include "widgets/Dialogs.h"
 
 #include <QApplication>
-#include <QDesktopServices>
-#include <QFile>
 #include <QMessageBox>
 
 namespace {
@@ -29,14 +27,4 @@ void MessageBoxDialogs::information(const QString& text) {
 
 void MessageBoxDialogs::error(const QString& text) {
     show(QMessageBox::Critical, text, QMessageBox::Ok);
-}
-
-void UrlOpener::open(const QUrl& url) {
-    QDesktopServices::openUrl(url);
-}
-
-void pinLocalTimeZone() {
-    if (qEnvironmentVariableIsSet("TZ") || !QFile::exists(QStringLiteral("/etc/localtime")))
-        return;
-    qputenv("TZ", ":/etc/localtime");
 }

@@ -1,34 +1,28 @@
 // Killing the program at random moments loses nothing it reported as saved and never breaks the database.
 //
 // The test runs this executable again as a child (`--crash-child <dbdir> <seed> <logfile>`) that starts the
-// program on a shared Db/ and performs random operations through the program's own handlers. Before each
+// program on a shared Db/ and performs random operations through the program's ledger operations. Before each
 // operation the child logs a "B" line (what it is about to do), after the commit returned a "D" line (what is
 // now stored), each written with fsync. The parent kills the child with SIGKILL at random moments and after each
 // kill compares the database with a model built from the finished operations; the one operation in flight may
 // be stored completely or not at all, never in part. Recurring expenses are booked by the start-up itself: the
 // child logs what its start-up booked once the start-up returned; a start-up killed before that may have stored
 // each booking (row, balance and next date) whole or not at all.
-#include "TestProgram.h"
-#include "accounts/TForm6.h"
-#include "accounts/TForm7.h"
-#include "app/TForm1.h"
+#include "LedgerFixture.h"
+#include "ledger/Accounts.h"
+#include "ledger/Chart.h"
+#include "ledger/Entries.h"
+#include "ledger/Recurring.h"
+#include "store/DateText.h"
 #include "store/DbSetup.h"
-#include "transactions/CalculatorMoneyEdit.h"
-#include "transactions/DateBox.h"
-#include "transactions/TForm3.h"
-#include "widgets/MoneyEdit.h"
 
-#include <QApplication>
-#include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLineEdit>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSpinBox>
 #include <QThread>
-#include <QTimer>
 #include <QtTest>
 #include <csignal>
 #include <fcntl.h>
@@ -133,7 +127,7 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------------------------
-// The child: random operations through the program.
+// The child: random operations through the ledger.
 
 class OperationLog {
 public:
@@ -156,24 +150,23 @@ private:
     int m_fd = -1;
 };
 
-qint64 queryInt(Program& p, const char* sql) {
+qint64 queryInt(ledger::Session& s, const char* sql) {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(p.database.handle(), sql, -1, &stmt, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(s.database.handle(), sql, -1, &stmt, nullptr) != SQLITE_OK)
         qFatal("bad sql %s", sql);
     const qint64 value = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;
     sqlite3_finalize(stmt);
     return value;
 }
 
-void pick(QComboBox* box, int index) {
-    box->setCurrentIndex(index);
-    emit box->activated(index);
+store::ParsedAmount typed(qint64 units) {
+    return {store::ParseStatus::Ok, units};
 }
 
 class Child {
 public:
-    Child(Program& program, RecordingDialogs& dialogs, OperationLog& log, quint32 seed)
-        : p(program), f(*program.form1), m_dialogs(dialogs), m_log(log), m_random(seed), m_seed(seed) {}
+    Child(ledger::Session& session, OperationLog& log, quint32 seed)
+        : s(session), m_log(log), m_random(seed), m_seed(seed) {}
 
     void runOne() {
         const int roll = static_cast<int>(m_random.bounded(100));
@@ -191,25 +184,21 @@ public:
             transfer();
         else
             saveRecurring();
-        for (const RecordingDialogs::Message& message : m_dialogs.messages)
-            if (message.kind != QLatin1String("question"))
-                fail(QStringLiteral("unexpected message: ") + message.text);
-        m_dialogs.clear();
     }
 
     // Logs the bookings the start-up just made, given the Period next dates and the last Utgift key from before
     // it. Each booking writes one Utgift row (no recurring expense here is on 9900), in Period order.
     void logBookings(const std::map<qint64, QString>& nextBefore, qint64 lastExpenseBefore) {
         std::vector<std::pair<qint64, QString>> moved;
-        eachRow(p.database.handle(), "SELECT Id, PeriodNext FROM Period ORDER BY Id", [&](sqlite3_stmt* s) {
-            const auto before = nextBefore.find(sqlite3_column_int64(s, 0));
-            if (before != nextBefore.end() && before->second != textColumn(s, 1))
-                moved.emplace_back(before->first, textColumn(s, 1));
+        eachRow(s.database.handle(), "SELECT Id, PeriodNext FROM Period ORDER BY Id", [&](sqlite3_stmt* row) {
+            const auto before = nextBefore.find(sqlite3_column_int64(row, 0));
+            if (before != nextBefore.end() && before->second != textColumn(row, 1))
+                moved.emplace_back(before->first, textColumn(row, 1));
         });
         std::vector<qint64> rows;
-        eachRow(p.database.handle(), "SELECT Id FROM Utgift ORDER BY Id", [&](sqlite3_stmt* s) {
-            if (sqlite3_column_int64(s, 0) > lastExpenseBefore)
-                rows.push_back(sqlite3_column_int64(s, 0));
+        eachRow(s.database.handle(), "SELECT Id FROM Utgift ORDER BY Id", [&](sqlite3_stmt* row) {
+            if (sqlite3_column_int64(row, 0) > lastExpenseBefore)
+                rows.push_back(sqlite3_column_int64(row, 0));
         });
         if (rows.size() != moved.size())
             fail(
@@ -220,41 +209,42 @@ public:
     }
 
 private:
-    // A random amount of 0,01 .. 9 999,99 as the user types it, and its stored units.
-    std::pair<QString, qint64> randomAmount() {
-        const qint64 cents = 1 + m_random.bounded(999999);
-        return {QStringLiteral("%1,%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0')), cents * 100};
+    // A random amount of 0,01 .. 9 999,99 in units.
+    qint64 randomAmount() { return (1 + static_cast<qint64>(m_random.bounded(999999))) * 100; }
+
+    QString randomAccount() {
+        const ledger::AccountList list = ledger::accountList(s);
+        return list.accounts[m_random.bounded(static_cast<quint32>(list.accounts.size()))].key;
+    }
+
+    // A category of the kind's list other than 9900.
+    QString randomCategory(bool expense) {
+        const ledger::CategoryLists lists = ledger::categoryLists(s);
+        const std::vector<ledger::CategoryItem>& items = expense ? lists.expense : lists.income;
+        QString number;
+        do
+            number = items[m_random.bounded(static_cast<quint32>(items.size()))].number;
+        while (number == ledger::kNoExpenseRowCategory);
+        return number;
     }
 
     void add(bool expense) {
-        QComboBox* accounts = expense ? f.ComboBox14 : f.ComboBox13;
-        QComboBox* accountKeys = expense ? f.ComboBox7 : f.ComboBox2;
-        QComboBox* categories = expense ? f.ComboBox8 : f.ComboBox10;
-        QComboBox* categoryKeys = expense ? f.ComboBox9 : f.ComboBox11;
-        MoneyEdit* box = expense ? f.UtAdvMoneyEdit1 : f.InAdvMoneyEdit1;
+        const QString account = randomAccount();
+        const QString category = randomCategory(expense);
+        const qint64 units = randomAmount();
         const char* op = expense ? "ut" : "in";
-
-        pick(accounts, static_cast<int>(m_random.bounded(accounts->count())));
-        int category = 0;
-        do
-            category = static_cast<int>(m_random.bounded(categories->count()));
-        while (categoryKeys->itemText(category) == QLatin1String("9900"));
-        pick(categories, category);
-        const auto [text, units] = randomAmount();
-        box->setText(text);
-        const QString account = accountKeys->currentText();
-
         m_log.write(QStringLiteral("B %1 %2 %3").arg(QLatin1String(op), account).arg(units));
-        if (expense)
-            f.AdvGlowButton8Click();
-        else
-            f.AdvGlowButton4Click();
-        const qint64 id = queryInt(p, expense ? "SELECT MAX(Id) FROM Utgift" : "SELECT MAX(Id) FROM Inkomst");
+        const auto kind = expense ? ledger::EntryKind::Expense : ledger::EntryKind::Income;
+        const QDate today = s.now().date();
+        s.setBudgetMonthOf(today);
+        require(ledger::addEntry(s, {kind, account, category, typed(units), store::dateText(today), s.budgetMonth()})
+                    .refusal);
+        const qint64 id = queryInt(s, expense ? "SELECT MAX(Id) FROM Utgift" : "SELECT MAX(Id) FROM Inkomst");
         m_log.write(QStringLiteral("D %1 %2 %3 %4").arg(QLatin1String(op)).arg(id).arg(account).arg(units));
     }
 
     void remove(bool expense) {
-        store::Table& table = expense ? p.utgift : p.inkomst;
+        store::Table& table = expense ? s.utgift : s.inkomst;
         const qint64 rows = table.recordCount();
         if (rows == 0)
             return;
@@ -265,95 +255,67 @@ private:
                                  .arg(op, table.asText(u"Id"), table.asText(expense ? u"UtKonto" : u"InKonto"))
                                  .arg(table.asAmount(expense ? u"UtSumma" : u"InSumma"));
         m_log.write(QStringLiteral("B ") + line);
-        if (expense)
-            f.UtgridRightClickCell(1, 2);
-        else
-            f.InGrid1RightClickCell(1, 2);
+        require(ledger::deleteEntry(s, expense ? ledger::EntryKind::Expense : ledger::EntryKind::Income,
+                                    table.currentRowId())
+                    .refusal);
         m_log.write(QStringLiteral("D ") + line);
     }
 
     void createAccount() {
-        TForm6& window = *p.form6;
         const QString name = QStringLiteral("K%1-%2").arg(m_seed).arg(++m_accountsMade);
-        const auto [text, opening] = randomAmount();
-        window.Edit2->setText(name);
-        window.Edit1->setText(m_random.bounded(2) ? QString::number(m_random.bounded(100000)) : QString());
-        pick(window.ComboBox3, static_cast<int>(m_random.bounded(window.ComboBox3->count())));
-        pick(window.ComboBox15, static_cast<int>(m_random.bounded(window.ComboBox15->count())));
-        window.DBAdvMoneyEdit1->setText(text);
+        const qint64 opening = randomAmount();
+        const QString number = m_random.bounded(2) ? QString::number(m_random.bounded(100000)) : QString();
+        const auto side = m_random.bounded(2) ? ledger::Side::Asset : ledger::Side::Liability;
         m_log.write(QStringLiteral("B acc %1 %2").arg(name).arg(opening));
-        window.AdvGlowButton5Click();
-        const qint64 key = queryInt(p, "SELECT MAX(Konto) FROM Konto2");
-        m_log.write(QStringLiteral("D acc %1 %2 %3").arg(key).arg(name).arg(opening));
-        requireMainWindow();
+        const auto created =
+            ledger::createAccount(s, {name, number, QStringLiteral("Sparkonto"), typed(opening), side});
+        require(created.refusal);
+        m_log.write(QStringLiteral("D acc %1 %2 %3").arg(created.value).arg(name).arg(opening));
     }
 
     // A refused transfer (no cover) is logged as not done.
     void transfer() {
-        TForm7& window = *p.form7;
-        const int accounts = window.ComboBox6->count();
+        const ledger::AccountList list = ledger::accountList(s);
+        const auto accounts = static_cast<quint32>(list.accounts.size());
         if (accounts < 2)
             return;
-        const int from = static_cast<int>(m_random.bounded(accounts));
-        const int to = (from + 1 + static_cast<int>(m_random.bounded(accounts - 1))) % accounts;
-        pick(window.ComboBox6, from);
-        pick(window.ComboBox12, to);
-        const auto [text, units] = randomAmount();
-        window.DBAdvMoneyEdit1->setText(text);
-        const QString line = QStringLiteral("tr %1 %2 %3")
-                                 .arg(window.ComboBox4->currentText(), window.ComboBox5->currentText())
-                                 .arg(units);
+        const quint32 from = m_random.bounded(accounts);
+        const quint32 to = (from + 1 + m_random.bounded(accounts - 1)) % accounts;
+        const qint64 units = randomAmount();
+        const QString line =
+            QStringLiteral("tr %1 %2 %3").arg(list.accounts[from].key, list.accounts[to].key).arg(units);
         m_log.write(QStringLiteral("B ") + line);
-        window.AdvGlowButton7Click();
-        if (m_dialogs.messages.size() != 1)
-            fail(QStringLiteral("transfer reported %1 messages").arg(m_dialogs.messages.size()));
-        const RecordingDialogs::Message& outcome = m_dialogs.messages.front();
-        if (outcome.kind == QLatin1String("information") && outcome.text == QStringLiteral("Överföring utförd"))
+        const auto moved = ledger::transfer(s, {list.accounts[from].key, list.accounts[to].key, typed(units)});
+        if (moved.ok())
             m_log.write(QStringLiteral("D ") + line);
-        else if (outcome.kind == QLatin1String("warning") &&
-                 outcome.text == QStringLiteral("Finns inte täckning på valt konto konto"))
+        else if (moved.refusal == ledger::Refusal::NotCovered)
             m_log.write(QStringLiteral("N"));
         else
-            fail(QStringLiteral("transfer: ") + outcome.text);
-        m_dialogs.clear();
-        requireMainWindow();
+            fail(QStringLiteral("transfer refused: %1").arg(static_cast<int>(moved.refusal)));
     }
 
     // A recurring expense whose first date is up to two months back, so the next start-ups book it. The number
     // of them is capped to keep start-up short.
     void saveRecurring() {
-        if (queryInt(p, "SELECT COUNT(*) FROM Period") >= 20)
+        if (queryInt(s, "SELECT COUNT(*) FROM Period") >= 20)
             return;
-        TForm3& window = *p.form3;
-        window.AdvEdit1->setText(QStringLiteral("R%1-%2").arg(m_seed).arg(++m_recurringMade));
-        pick(window.ComboBox2, static_cast<int>(m_random.bounded(window.ComboBox2->count())));
-        int category = 0;
-        do
-            category = static_cast<int>(m_random.bounded(window.ComboBox3->count()));
-        while (window.ComboBox4->itemText(category) == QLatin1String("9900"));
-        pick(window.ComboBox3, category);
-        const auto [text, units] = randomAmount();
-        window.DBMoneyEdit1->setText(text);
-        const QDate first = p.clock().now().date().addDays(-static_cast<int>(m_random.bounded(60)));
-        window.PDatePicker1->setDate(first);
+        const QString name = QStringLiteral("R%1-%2").arg(m_seed).arg(++m_recurringMade);
+        const QString account = randomAccount();
+        const QString category = randomCategory(true);
+        const qint64 units = randomAmount();
+        const QDate first = s.now().date().addDays(-static_cast<int>(m_random.bounded(60)));
         const int interval = 1 + static_cast<int>(m_random.bounded(3));
-        window.AdvSpinEdit2->setValue(interval);
-        const QString fields = QStringLiteral("%1 %2 %3 %4")
-                                   .arg(window.ComboBox1->currentText())
-                                   .arg(units)
-                                   .arg(interval)
-                                   .arg(first.toString(Qt::ISODate));
+        const QString fields =
+            QStringLiteral("%1 %2 %3 %4").arg(account).arg(units).arg(interval).arg(first.toString(Qt::ISODate));
         m_log.write(QStringLiteral("B per ") + fields);
-        window.AdvGlowButton12Click();
-        const qint64 id = queryInt(p, "SELECT MAX(Id) FROM Period");
-        m_log.write(QStringLiteral("D per %1 %2").arg(id).arg(fields));
+        const auto saved = ledger::saveRecurring(s, {typed(units), name, category, account, interval, first});
+        require(saved.refusal);
+        m_log.write(QStringLiteral("D per %1 %2").arg(saved.value).arg(fields));
     }
 
-    // The windows close themselves after their work; shown without their modal loop that must leave the main
-    // window alone.
-    void requireMainWindow() {
-        if (!f.isVisible())
-            fail(QStringLiteral("the main window was hidden"));
+    static void require(ledger::Refusal refusal) {
+        if (refusal != ledger::Refusal::None)
+            fail(QStringLiteral("refused: %1").arg(static_cast<int>(refusal)));
     }
 
     [[noreturn]] static void fail(const QString& why) {
@@ -362,9 +324,7 @@ private:
         ::_exit(3);
     }
 
-    Program& p;
-    TForm1& f;
-    RecordingDialogs& m_dialogs;
+    ledger::Session& s;
     OperationLog& m_log;
     QRandomGenerator m_random;
     quint32 m_seed;
@@ -372,19 +332,12 @@ private:
     int m_recurringMade = 0;
 };
 
+// The start-up as the program runs it, without windows: the database opened, the day's copy, the booking.
 int runChild(const QString& dbDir, quint32 seed, const QString& logPath) {
-    useSwedishLocale();
-    RecordingDialogs dialogs;
+    useTestLocale();
     FakeClock clock;
     // A new day every few runs, so that some kills land in the daily backup and recurring expenses fall due.
     clock.current = clock.current.addDays(seed % 8000 / 8);
-    RecordingUrlOpener urlOpener;
-    ProgramOptions options;
-    options.databaseDirectory = dbDir;
-    options.splashMilliseconds = 1;
-    options.dialogs = &dialogs;
-    options.clock = &clock;
-    options.urlOpener = &urlOpener;
     // What the start-up's bookings will be told apart by.
     std::map<qint64, QString> nextBefore;
     qint64 lastExpenseBefore = 0;
@@ -394,23 +347,19 @@ int runChild(const QString& dbDir, quint32 seed, const QString& logPath) {
                 [&](sqlite3_stmt* s) { nextBefore[sqlite3_column_int64(s, 0)] = textColumn(s, 1); });
         db.each("SELECT MAX(Id) FROM Utgift", [&](sqlite3_stmt* s) { lastExpenseBefore = sqlite3_column_int64(s, 0); });
     }
-    Program program(options);
-    program.createWindows();
-    QTimer watcher;
-    watcher.setInterval(5);
-    QObject::connect(&watcher, &QTimer::timeout, &watcher, [] {
-        if (QWidget* modal = shownModal())
-            modal->close();
-    });
-    watcher.start();
-    program.form1->show();
-    watcher.stop();
-    if (!program.started || !dialogs.messages.empty()) {
-        std::fprintf(stderr, "crash child: start-up failed: %s\n", qPrintable(dialogs.texts().join(u" | ")));
+    ledger::Session session(clock);
+    try {
+        session.open(dbDir);
+        session.backUpToday();
+        const ledger::BookingReport booked = ledger::bookDueRecurring(session, clock.now());
+        if (!booked.skipped.empty())
+            throw store::Error(QStringLiteral("%1 recurring expenses skipped").arg(booked.skipped.size()));
+    } catch (const store::Error& e) {
+        std::fprintf(stderr, "crash child: start-up failed: %s\n", qPrintable(e.message()));
         return 2;
     }
     OperationLog log(logPath);
-    Child child(program, dialogs, log, seed);
+    Child child(session, log, seed);
     child.logBookings(nextBefore, lastExpenseBefore);
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
@@ -536,7 +485,7 @@ QString describe(const State& s) {
 class CrashSafetyTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { useSwedishLocale(); }
+    void initTestCase() { useTestLocale(); }
     void killedAtRandomMoments_losesNothingReportedAndKeepsTheMoneyIdentity();
 };
 
@@ -682,15 +631,14 @@ void CrashSafetyTest::killedAtRandomMoments_losesNothingReportedAndKeepsTheMoney
 
 int main(int argc, char** argv) {
     if (argc == 5 && qstrcmp(argv[1], kChildFlag) == 0) {
-        QApplication app(argc, argv);
+        QCoreApplication app(argc, argv);
         return runChild(QString::fromLocal8Bit(argv[2]), static_cast<quint32>(QByteArray(argv[3]).toUInt()),
                         QString::fromLocal8Bit(argv[4]));
     }
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
+    QCoreApplication app(argc, argv);
     CrashSafetyTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_crashsafety.moc"
+#include "tst_ledger_crashsafety.moc"

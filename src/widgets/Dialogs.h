@@ -1,15 +1,9 @@
 #pragma once
 
-#include "ledger/Clock.h"
-
-#include <QDateTime>
 #include <QString>
-#include <QUrl>
 
-class QWidget;
-
-// The seams between the program and its surroundings: messages to the user, the time, the desktop.
-
+// Messages to the user: one small service every window uses, so that tests can record the texts and answer the
+// questions.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -26,17 +20,4 @@ public:
     bool question(const QString& text) override;
     void information(const QString& text) override;
     void error(const QString& text) override;
-};
-
-using Clock = ledger::Clock;
-
-// Called first in main: names the system's time zone file in TZ when TZ is unset, so the C library reads the
-// zone once instead of looking at /etc/localtime again at every reading of the clock. A zone changed while
-// the program runs then takes effect at its next start.
-void pinLocalTimeZone();
-
-class UrlOpener {
-public:
-    virtual ~UrlOpener() = default;
-    virtual void open(const QUrl& url);
 };

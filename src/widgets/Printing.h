@@ -6,7 +6,7 @@
 #include <vector>
 
 class DataGrid;
-class Program;
+class Dialogs;
 class QPrinter;
 class QPrinterInfo;
 class StringGrid;
@@ -49,12 +49,12 @@ Furniture detailFurniture();      // month detail: the date as year / month top 
 int render(QPrinter& printer, const PrintedGrid& grid, const Furniture& furniture, const QDateTime& printedAt);
 
 // Prints on `printer` with no dialog. With no printer, or when the job fails, tells the user and returns false.
-bool printOn(Program& program, const QPrinterInfo& printer, const QString& jobName, const PrintedGrid& grid,
-             const Furniture& furniture);
+bool printOn(Dialogs& dialogs, const QDateTime& printedAt, const QPrinterInfo& printer, const QString& jobName,
+             const PrintedGrid& grid, const Furniture& furniture);
 
 // The same on the system's default printer.
-bool printOnDefaultPrinter(Program& program, const QString& jobName, const PrintedGrid& grid,
-                           const Furniture& furniture);
+bool printOnDefaultPrinter(Dialogs& dialogs, const QDateTime& printedAt, const QString& jobName,
+                           const PrintedGrid& grid, const Furniture& furniture);
 
 // Writes the printout to a PDF file; returns the number of pages, 0 on failure.
 int printToPdf(const QString& path, const PrintedGrid& grid, const Furniture& furniture, const QDateTime& printedAt);

@@ -1,0 +1,84 @@
+#include "accounts/AccountsPanel.h"
+
+#include "ledger/Accounts.h"
+#include "ledger/Session.h"
+#include "store/Amount.h"
+#include "widgets/Controls.h"
+#include "widgets/DataGrid.h"
+#include "widgets/Guarded.h"
+#include "widgets/LedgerLists.h"
+#include "widgets/Printing.h"
+#include "widgets/StringGrid.h"
+
+#include <QFrame>
+#include <QPushButton>
+
+AccountsPanel::AccountsPanel(ledger::Session& session, Dialogs& dialogs, AccountLists& accounts, QWidget* parent)
+    : QWidget(parent), m_session(session), m_dialogs(dialogs), m_accounts(accounts) {
+    setObjectName(QStringLiteral("AdvNavBarPanel1"));
+    m_grid = new DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("KontoGrid"));
+    m_grid->setGeometry(8, 16, 433, 268);
+    const auto left = Qt::AlignLeft;
+    m_grid->bind(session.konto, {{{}, {}, 20, left},
+                                 {QStringLiteral("Konto"), QStringLiteral("Id"), 21, left},
+                                 {QStringLiteral("Knummer"), QStringLiteral("Nummer"), 91, left},
+                                 {QStringLiteral("Ktyp"), QStringLiteral("Typ"), 64, left},
+                                 {QStringLiteral("Knamn"), QStringLiteral("Namn"), 81, left},
+                                 {QStringLiteral("Ksumma"), QStringLiteral("Summa"), 124, Qt::AlignRight}});
+
+    m_summary = new StringGrid(3, 4, this);
+    m_summary->setObjectName(QStringLiteral("DebitGrid"));
+    m_summary->setGeometry(8, 290, 433, 93);
+    m_summary->setColumnWidth(0, 63);
+    m_summary->setColumnWidth(1, 75);
+    m_summary->setColumnWidth(2, 255);
+    m_summary->setAlternatingRowColors(true);
+    m_summary->setFormat(
+        [](int, int row, const QString& text) { return row == 0 ? text : store::formatCellMoney2(text); });
+    m_summary->setAlignment([](int column, int) { return column == 2 ? Qt::AlignRight : Qt::AlignLeft; });
+
+    auto* right = new QWidget(this);
+    right->setGeometry(785 - 336, 0, 336, 389);
+    QFrame* tools = controls::toolPanel(right, QStringLiteral("AdvToolPanel1"), QRect(8, 16, 313, 353));
+    QPushButton* create = controls::button(tools, QStringLiteral("AdvGlowButton5"), QStringLiteral("Skapa Konto"),
+                                           QRect(104, 120, 120, 41));
+    QPushButton* transfer = controls::button(tools, QStringLiteral("AdvGlowButton7"),
+                                             QStringLiteral("Överför mellan konto"), QRect(104, 192, 120, 41));
+
+    connect(create, &QPushButton::clicked, this, &AccountsPanel::createAccountRequested);
+    connect(transfer, &QPushButton::clicked, this, &AccountsPanel::transferRequested);
+    connectGuarded(m_grid, &DataGrid::rightClickCell, this, m_dialogs,
+                   [this](int row, int column) { KontoGridRightClickCell(row, column); });
+    connect(&m_accounts, &AccountLists::refilled, this, &AccountsPanel::showSummary);
+}
+
+// The totals of the last refill. With no account they are zero, not those of an account that is gone.
+void AccountsPanel::showSummary() {
+    const ledger::AccountList& list = m_accounts.current();
+    const QString labels[] = {QStringLiteral("Tillgångar"), QStringLiteral("Skulder"), QStringLiteral("Resultat")};
+    const std::optional<store::Amount> totals[] = {list.assets, list.liabilities, list.result};
+    for (int row = 1; row <= 3; ++row) {
+        const std::optional<store::Amount>& total = totals[row - 1];
+        m_summary->setCell(1, row, labels[row - 1]);
+        m_summary->setCell(2, row, total ? store::plainDecimal(*total) : QStringLiteral("för stort"));
+    }
+}
+
+void AccountsPanel::KontoGridRightClickCell(int, int) {
+    store::Table& konto = m_session.konto;
+    if (!konto.hasCurrent() || konto.state() != store::Table::State::Browse)
+        return;
+    if (m_dialogs.question(QStringLiteral("Radera följande : ") + konto.asText(u"Knamn") + QStringLiteral("? ")))
+        Button2Click();
+}
+
+// Its income, expense and recurring rows keep its key. The account lists follow the change.
+void AccountsPanel::Button2Click() {
+    (void)ledger::deleteAccount(m_session, m_session.konto.currentRowId());
+}
+
+void AccountsPanel::printAccountList() {
+    printing::printOnDefaultPrinter(m_dialogs, m_session.now(), QStringLiteral("Kontolista"),
+                                    printing::fromDataGrid(*m_grid), printing::accountListFurniture());
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+
+class AccountLists;
+class DataGrid;
+class Dialogs;
+class StringGrid;
+namespace ledger {
+class Session;
+}
+
+// The Konto tab: the account grid, the balance summary below it, and the buttons that open the create-account
+// and transfer windows.
+class AccountsPanel final : public QWidget {
+    Q_OBJECT
+public:
+    AccountsPanel(ledger::Session& session, Dialogs& dialogs, AccountLists& accounts, QWidget* parent = nullptr);
+
+    // A right click anywhere on the grid, header included, asks about the current account.
+    void KontoGridRightClickCell(int row, int column);
+    // Deletes the current account.
+    void Button2Click();
+    // Prints the account list on the default printer.
+    void printAccountList();
+
+signals:
+    void createAccountRequested(); // "Skapa Konto"
+    void transferRequested();      // "Överför mellan konto"
+
+private:
+    void showSummary();
+
+    ledger::Session& m_session;
+    Dialogs& m_dialogs;
+    AccountLists& m_accounts;
+    DataGrid* m_grid = nullptr;
+    StringGrid* m_summary = nullptr;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "budget/ReportCell.h"
+
+#include <QDateTime>
+
+// How the main window opens the secondary windows: it hides itself and shows one modally; the call returns when
+// that window has closed.
+class Navigation {
+public:
+    virtual ~Navigation() = default;
+    virtual void openCreateAccount() = 0;
+    virtual void openTransfer() = 0;
+    virtual void openRecurring() = 0;
+    virtual void openAddCategory() = 0;
+    virtual void openDetail(const ReportCell& cell, const QDateTime& year) = 0;
+};

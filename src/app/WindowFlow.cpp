@@ -1,0 +1,80 @@
+#include "app/WindowFlow.h"
+
+#include "accounts/TForm6.h"
+#include "accounts/TForm7.h"
+#include "app/TForm1.h"
+#include "app/TSplash.h"
+#include "budget/TDetail.h"
+#include "budget/TForm5.h"
+#include "ledger/Session.h"
+#include "transactions/TForm3.h"
+#include "widgets/Dialogs.h"
+
+WindowFlow::WindowFlow(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener, QString databaseDirectory,
+                       int splashMilliseconds)
+    : m_session(session), m_dialogs(dialogs), m_urlOpener(urlOpener), m_directory(std::move(databaseDirectory)),
+      m_splashMilliseconds(splashMilliseconds), m_accounts(session), m_categories(session) {}
+
+WindowFlow::~WindowFlow() = default;
+
+void WindowFlow::createWindows() {
+    m_form1 = std::make_unique<TForm1>(m_session, m_dialogs, m_urlOpener, m_accounts, m_categories, *this);
+    m_splash = std::make_unique<TSplash>(m_splashMilliseconds);
+    m_form3 = std::make_unique<TForm3>(*m_form1, m_session, m_dialogs, m_accounts, m_categories);
+    m_detail = std::make_unique<TDetail>(*m_form1, m_session, m_dialogs);
+    m_form5 = std::make_unique<TForm5>(*m_form1, m_session, m_dialogs);
+    m_form6 = std::make_unique<TForm6>(*m_form1, m_session, m_dialogs, m_accounts);
+    m_form7 = std::make_unique<TForm7>(*m_form1, m_session, m_dialogs, m_accounts);
+}
+
+void WindowFlow::runStartup() {
+    m_splash->showModal();
+    m_session.versionNumber = 203;
+    m_session.open(m_directory);
+    m_form1->setDatesToNow();
+    m_form1->FyllKonto();
+    m_form1->FyllKontoplan();
+    // A copy a day before anything is booked; a failed copy is reported and never stops the program.
+    try {
+        m_session.backUpToday();
+    } catch (const store::Error& e) {
+        m_dialogs.warning(e.message());
+    }
+    m_form1->kollaPeriod();
+    m_form1->readBreakDay();
+    m_form1->startdatum();
+}
+
+bool WindowFlow::start() {
+    try {
+        runStartup();
+    } catch (const store::Error& e) {
+        // Without its tables the program cannot work.
+        m_session.close();
+        m_dialogs.error(e.message() + QStringLiteral("\n\nProgrammet avslutas."));
+        return false;
+    }
+    m_started = true;
+    m_form1->show();
+    return true;
+}
+
+void WindowFlow::openCreateAccount() {
+    m_form6->showModalFromMain();
+}
+
+void WindowFlow::openTransfer() {
+    m_form7->showModalFromMain();
+}
+
+void WindowFlow::openRecurring() {
+    m_form3->showModalFromMain();
+}
+
+void WindowFlow::openAddCategory() {
+    m_form5->showModalFromMain();
+}
+
+void WindowFlow::openDetail(const ReportCell& cell, const QDateTime& year) {
+    m_detail->showForCell(cell, year);
+}

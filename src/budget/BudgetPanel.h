@@ -1,0 +1,58 @@
+#pragma once
+
+#include "budget/ReportCell.h"
+
+#include <QDateTime>
+#include <QWidget>
+
+class CategoryLists;
+class DataGrid;
+class Dialogs;
+class QDateEdit;
+class QMenu;
+class QPushButton;
+class StringGrid;
+namespace ledger {
+class Session;
+}
+
+// The Budget & Rapporter tab: the budget grid, where a category's monthly budget is typed, and the report grid,
+// which shows the year report or one category's budget against its expenses; the budget totals, the year and
+// the print menu.
+class BudgetPanel final : public QWidget {
+    Q_OBJECT
+public:
+    BudgetPanel(ledger::Session& session, Dialogs& dialogs, CategoryLists& categories, QWidget* parent = nullptr);
+
+    void Button1Click(); // "Rapport"
+    void fyllRapport();
+    void DBAdvGrid2ClickCell(int row, int column);
+    void DBAdvGrid2DblClickCell(int row, int column);
+    void RapportgridDblClickCell(int row, int column);
+    void AdvGlowButton11Click();
+    void SkrivUt1Click();
+
+    // True while the report grid shows a year report (not the budget-against-actual view).
+    bool showsYearReport() const { return m_showsYear; }
+    void setYear(const QDateTime& when);
+
+signals:
+    // A month cell of the year report was double-clicked: the month detail for it, in the year shown.
+    void detailRequested(ReportCell cell, const QDateTime& year);
+    void printAccountListRequested(); // "Skriv Ut Kontolista"
+
+private:
+    void setupBudgetEditing();
+    void showBudgetTotals();
+
+    ledger::Session& m_session;
+    Dialogs& m_dialogs;
+    CategoryLists& m_categories;
+    DataGrid* m_budgetGrid = nullptr;
+    StringGrid* m_report = nullptr;
+    QPushButton* m_incomeTotal = nullptr;
+    QPushButton* m_expenseTotal = nullptr;
+    QDateEdit* m_year = nullptr;
+    QMenu* m_printMenu = nullptr;
+    bool m_showsYear = false;
+};

@@ -1,0 +1,64 @@
+#include "budget/ChartPanel.h"
+
+#include "ledger/Session.h"
+#include "widgets/Controls.h"
+#include "widgets/DataGrid.h"
+#include "widgets/Guarded.h"
+#include "widgets/SpinEdit.h"
+
+#include <QMenu>
+#include <QPushButton>
+
+ChartPanel::ChartPanel(ledger::Session& session, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), m_session(session), m_dialogs(dialogs) {
+    setObjectName(QStringLiteral("AdvNavBarPanel5"));
+    m_chart = new DataGrid(this);
+    m_chart->setObjectName(QStringLiteral("DBAdvGrid1"));
+    m_chart->setGeometry(0, 0, 385, 389);
+    m_chart->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_chart->bind(session.kontoplan, {{{}, {}, 32, Qt::AlignLeft},
+                                      {QStringLiteral("KPnamn"), QStringLiteral("Kontonamn"), 178, Qt::AlignLeft},
+                                      {QStringLiteral("KPnummer"), QStringLiteral("Kontonummer"), 80, Qt::AlignLeft},
+                                      {QStringLiteral("KPtyp"), QStringLiteral("Kontotyp"), 64, Qt::AlignLeft}});
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("PopupMenu2"));
+    QAction* add = m_menu->addAction(QStringLiteral("Lägg till i kontoplan"));
+    add->setObjectName(QStringLiteral("Lggtillkonto1"));
+
+    m_breakDay = new SpinEdit(this);
+    m_breakDay->setObjectName(QStringLiteral("DBAdvSpinEdit1"));
+    m_breakDay->setGeometry(480, 200, 57, 26);
+    m_breakDay->setRange(1, 31);
+    m_breakDay->setValue(1);
+    QFont spinFont(QStringLiteral("MS Sans Serif"));
+    spinFont.setPixelSize(13);
+    m_breakDay->setFont(spinFont);
+    QPushButton* caption =
+        controls::boldLabel(this, QStringLiteral("AdvGlowButton10"), QStringLiteral("Brytningsdag för budgetmånad"),
+                            QRect(544, 200, 201, 21));
+    caption->setToolTip(QStringLiteral("per månad"));
+    QPushButton* version = controls::button(this, QStringLiteral("AdvGlowButton14"), QStringLiteral("Ny version ?"),
+                                            QRect(616, 256, 97, 21));
+    version->setToolTip(QStringLiteral("Kontrollera om det finns ny version"));
+
+    connect(m_chart, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_menu->popup(m_chart->viewport()->mapToGlobal(at)); });
+    connect(add, &QAction::triggered, this, &ChartPanel::addCategoryRequested);
+    connect(version, &QPushButton::clicked, this, &ChartPanel::versionCheckRequested);
+    connectGuarded(m_breakDay, &QSpinBox::textChanged, this, m_dialogs, [this] { DBAdvSpinEdit1Change(); });
+}
+
+void ChartPanel::showBreakDay(int day) {
+    m_breakDay->setValue(day);
+}
+
+// A text that is no integer (an emptied control) writes the minimum. Nothing is written before start-up.
+void ChartPanel::DBAdvSpinEdit1Change() {
+    if (m_session.directory().isEmpty())
+        return;
+    bool ok = false;
+    int day = m_breakDay->text().trimmed().toInt(&ok);
+    if (!ok)
+        day = m_breakDay->minimum();
+    m_session.writeBreakDay(day);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+class DataGrid;
+class Dialogs;
+class QMenu;
+class QSpinBox;
+namespace ledger {
+class Session;
+}
+
+// The Kontoplan & Inställningar tab: the chart of accounts with its menu to add a category, the break day, and
+// the button of the version check.
+class ChartPanel final : public QWidget {
+    Q_OBJECT
+public:
+    ChartPanel(ledger::Session& session, Dialogs& dialogs, QWidget* parent = nullptr);
+
+    // Every change of the break-day control writes it to data.ini for the next start.
+    void DBAdvSpinEdit1Change();
+    // Shows the break day read at start-up; the control clamps it to 1..31 and its change writes that back.
+    void showBreakDay(int day);
+
+signals:
+    void addCategoryRequested();  // "Lägg till i kontoplan"
+    void versionCheckRequested(); // "Ny version ?"
+
+private:
+    ledger::Session& m_session;
+    Dialogs& m_dialogs;
+    DataGrid* m_chart = nullptr;
+    QMenu* m_menu = nullptr;
+    QSpinBox* m_breakDay = nullptr;
+};

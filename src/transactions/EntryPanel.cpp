@@ -1,0 +1,227 @@
+#include "transactions/EntryPanel.h"
+
+#include "ledger/Session.h"
+#include "widgets/Controls.h"
+#include "widgets/DataGrid.h"
+#include "widgets/Guarded.h"
+#include "widgets/LedgerLists.h"
+#include "widgets/MoneyEdit.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QPushButton>
+
+namespace {
+
+// What tells the two tabs apart.
+struct Design {
+    QString panel;
+    QString grid;
+    QString tools;
+    QString accountLabel;
+    QString accountNames;
+    QString accountKeys;
+    int accountY;
+    QString categoryLabel;
+    QString categoryNames;
+    QString categoryKeys;
+    int categoryY;
+    QString amount;
+    QString date;
+    QString add;
+    QRect addGeometry;
+    QString noCategory;
+    QString noAmount;
+    QString deleteQuestion;
+};
+
+const Design& designOf(ledger::EntryKind kind) {
+    static const Design income{QStringLiteral("AdvNavBarPanel2"),
+                               QStringLiteral("InGrid1"),
+                               QStringLiteral("AdvToolPanel2"),
+                               QStringLiteral("Till Konto"),
+                               QStringLiteral("ComboBox13"),
+                               QStringLiteral("ComboBox2"),
+                               80,
+                               QStringLiteral("Typ Inkomst"),
+                               QStringLiteral("ComboBox10"),
+                               QStringLiteral("ComboBox11"),
+                               40,
+                               QStringLiteral("InAdvMoneyEdit1"),
+                               QStringLiteral("InDatePicker1"),
+                               QStringLiteral("AdvGlowButton4"),
+                               QRect(65, 280, 120, 41),
+                               QStringLiteral("Inget inkomsttyp vald"),
+                               QStringLiteral("Inget summa angiven"),
+                               QStringLiteral("Radera följande inkomst med Id: ")};
+    static const Design expense{QStringLiteral("AdvNavBarPanel3"),
+                                QStringLiteral("Utgrid"),
+                                QStringLiteral("AdvToolPanel4"),
+                                QStringLiteral("Från Konto"),
+                                QStringLiteral("ComboBox14"),
+                                QStringLiteral("ComboBox7"),
+                                32,
+                                QStringLiteral("Kostnadstyp"),
+                                QStringLiteral("ComboBox8"),
+                                QStringLiteral("ComboBox9"),
+                                80,
+                                QStringLiteral("UtAdvMoneyEdit1"),
+                                QStringLiteral("UtDatePicker1"),
+                                QStringLiteral("AdvGlowButton8"),
+                                QRect(56, 280, 129, 41),
+                                QStringLiteral("Ingen kostnadstyp valt"),
+                                QStringLiteral("Ingen summa eller negativ summa angiven"),
+                                QStringLiteral("Radera följande utgift med Id: ")};
+    return kind == ledger::EntryKind::Income ? income : expense;
+}
+
+std::vector<GridColumn> gridColumns(ledger::EntryKind kind) {
+    const auto right = Qt::AlignRight;
+    const auto centre = Qt::AlignHCenter;
+    const auto left = Qt::AlignLeft;
+    if (kind == ledger::EntryKind::Income)
+        return {{{}, {}, 20, left},
+                {QStringLiteral("Id"), {}, 42, left},
+                {QStringLiteral("InDatum"), QStringLiteral("Datum"), 72, left},
+                {QStringLiteral("InKonto"), QStringLiteral("Konto"), 39, left},
+                {QStringLiteral("InYear"), QStringLiteral("År"), 43, centre},
+                {QStringLiteral("InMonth"), QStringLiteral("Månad"), 64, centre},
+                {QStringLiteral("InSumma"), QStringLiteral("Summa"), 110, right},
+                {QStringLiteral("InTyp"), QStringLiteral("Kontoplan"), 64, centre}};
+    return {{{}, {}, 20, left},
+            {QStringLiteral("Id"), {}, 42, right},
+            {QStringLiteral("UtDatum"), QStringLiteral("Datum"), 64, right},
+            {QStringLiteral("UtKonto"), QStringLiteral("Konto"), 64, right},
+            {QStringLiteral("UtYear"), QStringLiteral("År"), 64, centre},
+            {QStringLiteral("UtMonth"), QStringLiteral("Månad"), 64, centre},
+            {QStringLiteral("UtSumma"), QStringLiteral("Summa"), 81, right},
+            {QStringLiteral("UtPKonto"), QStringLiteral("Kontoplan"), 61, centre}};
+}
+
+} // namespace
+
+EntryPanel::EntryPanel(ledger::EntryKind kind, ledger::Session& session, Dialogs& dialogs, AccountLists& accounts,
+                       CategoryLists& categories, QWidget* parent)
+    : QWidget(parent), m_kind(kind), m_session(session), m_dialogs(dialogs), m_accounts(accounts) {
+    const Design& design = designOf(kind);
+    const bool income = kind == ledger::EntryKind::Income;
+    setObjectName(design.panel);
+    m_grid = new DataGrid(this);
+    m_grid->setObjectName(design.grid);
+    m_grid->setGeometry(8, 16, 481, 353);
+    m_grid->bind(income ? session.inkomst : session.utgift, gridColumns(kind));
+
+    QFrame* tools = controls::toolPanel(this, design.tools, QRect(496, 16, 249, 353));
+    // The income panel asks for the category first, the expense panel for the account first.
+    const auto makeCategory = [&] {
+        controls::fieldLabel(tools, design.categoryLabel, 35, design.categoryY);
+        m_category = picklist::makePair(tools, design.categoryNames, design.categoryKeys,
+                                        income ? categories.income() : categories.expense());
+        m_category.names->setGeometry(35, design.categoryY + 16, 174, 22);
+    };
+    const auto makeAccount = [&] {
+        controls::fieldLabel(tools, design.accountLabel, 35, design.accountY);
+        m_account = picklist::makePair(tools, design.accountNames, design.accountKeys, accounts.model());
+        m_account.names->setGeometry(35, design.accountY + 16, 174, 22);
+    };
+    if (income) {
+        makeCategory();
+        makeAccount();
+    } else {
+        makeAccount();
+        makeCategory();
+    }
+    controls::fieldLabel(tools, QStringLiteral("Summa"), 35, 128);
+    m_amount = new MoneyEdit(tools);
+    m_amount->setObjectName(design.amount);
+    m_amount->setGeometry(35, 144, 174, 22);
+    controls::fieldLabel(tools, QStringLiteral("Datum"), 35, 176);
+    m_date = controls::datePicker(tools, design.date, QRect(35, 192, 174, 22));
+    if (!income) {
+        QPushButton* recurring = controls::button(tools, QStringLiteral("AdvGlowButton12"),
+                                                  QStringLiteral("Återkommande Utgifter"), QRect(56, 232, 129, 41));
+        connect(recurring, &QPushButton::clicked, this, &EntryPanel::recurringRequested);
+    }
+    QPushButton* addButton =
+        controls::button(tools, design.add, QStringLiteral("Lägg Till Transaktion"), design.addGeometry);
+
+    connectGuarded(addButton, &QPushButton::clicked, this, m_dialogs, [this] { add(); });
+    connectGuarded(m_account.names, &QComboBox::activated, this, m_dialogs, [this] { accountPicked(); });
+    connectGuarded(m_category.names, &QComboBox::activated, this, m_dialogs, [this] { categoryPicked(); });
+    connectGuarded(m_date, &QDateEdit::dateChanged, this, m_dialogs, [this] { dateChanged(); });
+    connectGuarded(m_grid, &DataGrid::rightClickCell, this, m_dialogs,
+                   [this](int row, int column) { rightClickCell(row, column); });
+}
+
+void EntryPanel::add() {
+    const Design& design = designOf(m_kind);
+    // The category test reads the visible name, the number stored comes from the hidden list.
+    const QString category = m_category.names->currentText().isEmpty() ? QString() : picklist::chosenKey(m_category);
+    const auto booked = ledger::addEntry(m_session, {m_kind, picklist::chosenKey(m_account), category,
+                                                     m_amount->parsedValue(), m_date->text(), m_session.budgetMonth()});
+    switch (booked.refusal) {
+    case ledger::Refusal::None:
+        break;
+    case ledger::Refusal::NoAccount:
+        m_dialogs.warning(QStringLiteral("Inget konto valt"));
+        return;
+    case ledger::Refusal::NoCategory:
+        m_dialogs.warning(design.noCategory);
+        return;
+    case ledger::Refusal::AmountTooLarge:
+        m_dialogs.warning(MoneyEdit::tooLargeMessage());
+        return;
+    case ledger::Refusal::NoAmount:
+    case ledger::Refusal::NotAnAmount: // unreadable text counts as no amount
+        m_dialogs.warning(design.noAmount);
+        return;
+    case ledger::Refusal::AccountGone:
+        m_dialogs.warning(QStringLiteral("Det valda kontot finns inte längre. Välj konto igen."));
+        return;
+    default:
+        m_dialogs.warning(
+            QStringLiteral("Summan kan inte bokas: kontots saldo skulle bli större än vad programmet kan lagra."));
+        return;
+    }
+    m_amount->clear();
+    m_date->setDateTime(m_session.now());
+    m_session.setBudgetMonthToToday();
+}
+
+void EntryPanel::accountPicked() {
+    picklist::select(m_account);
+}
+
+// The hint shows the number of the picked category.
+void EntryPanel::categoryPicked() {
+    picklist::select(m_category);
+    m_category.names->setToolTip(QStringLiteral("Kontoplan : ") +
+                                 m_category.keys->itemText(m_category.names->currentIndex()));
+}
+
+void EntryPanel::dateChanged() {
+    m_session.setBudgetMonthOf(m_date->date());
+}
+
+void EntryPanel::setDate(const QDateTime& when) {
+    m_date->setDateTime(when);
+}
+
+// Acts on the table's current row, whatever cell was clicked. A cancelled income delete still refills the
+// account lists; a cancelled expense delete changes nothing.
+void EntryPanel::rightClickCell(int, int) {
+    const bool income = m_kind == ledger::EntryKind::Income;
+    store::Table& table = income ? m_session.inkomst : m_session.utgift;
+    if (!m_dialogs.question(designOf(m_kind).deleteQuestion + table.asText(u"Id") + QStringLiteral("  ? "))) {
+        if (income)
+            m_accounts.refill();
+        return;
+    }
+    if (table.asText(u"Id").isEmpty())
+        return;
+    const auto deleted = ledger::deleteEntry(m_session, m_kind, table.currentRowId());
+    if (deleted.refusal == ledger::Refusal::WouldOverflow)
+        m_dialogs.warning(
+            QStringLiteral("Raden kan inte raderas: kontots saldo skulle bli större än vad programmet kan lagra."));
+}

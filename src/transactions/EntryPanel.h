@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ledger/Entries.h"
+#include "widgets/PickList.h"
+
+#include <QWidget>
+
+class AccountLists;
+class CategoryLists;
+class DataGrid;
+class Dialogs;
+class MoneyEdit;
+class QDateEdit;
+namespace ledger {
+class Session;
+}
+
+// The Inkomst or the Utgift tab: the grid of its table and the input panel that adds to it. Both tabs are this
+// one panel; they differ in names, order of fields and messages. The budget month of an add is the program's one
+// current budget month, which either tab's date sets.
+class EntryPanel final : public QWidget {
+    Q_OBJECT
+public:
+    EntryPanel(ledger::EntryKind kind, ledger::Session& session, Dialogs& dialogs, AccountLists& accounts,
+               CategoryLists& categories, QWidget* parent = nullptr);
+
+    // "Lägg Till Transaktion": checks the inputs, books the entry, then empties the amount and sets the date and
+    // the budget month back to today. The account lists follow the change; the category stays chosen.
+    void add();
+    // The select handlers of the account and the category list.
+    void accountPicked();
+    void categoryPicked();
+    // The date changed: the current budget month follows it.
+    void dateChanged();
+    // A right click anywhere on the grid, header included, deletes the current row after a question.
+    void rightClickCell(int row, int column);
+
+    void setDate(const QDateTime& when);
+
+signals:
+    void recurringRequested(); // "Återkommande Utgifter", on the expense tab
+
+private:
+    ledger::EntryKind m_kind;
+    ledger::Session& m_session;
+    Dialogs& m_dialogs;
+    AccountLists& m_accounts;
+    DataGrid* m_grid = nullptr;
+    picklist::Pair m_account;
+    picklist::Pair m_category;
+    MoneyEdit* m_amount = nullptr;
+    QDateEdit* m_date = nullptr;
+};

@@ -7,6 +7,7 @@
 #include "ledger/Session.h"
 #include "store/Database.h"
 #include "store/DbSetup.h"
+#include "store/Schema.h"
 #include "update/VersionPrompt.h"
 #include "widgets/DataGrid.h"
 #include "widgets/Dialogs.h"
@@ -426,7 +427,7 @@ int runSuite(const QString& workDirectory, const QString& only) {
     for (const QString& db : {bigCopy, emptyCopy}) {
         store::Database opened;
         opened.open(db);
-        opened.keepRowCounts({QStringLiteral("Inkomst"), QStringLiteral("Utgift")});
+        store::upgradeSchema(opened);
     }
 
     // Start-up and peak memory: separate processes.

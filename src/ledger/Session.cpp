@@ -1,6 +1,7 @@
 #include "ledger/Session.h"
 
 #include "store/Backup.h"
+#include "store/Schema.h"
 
 #include <QDir>
 
@@ -28,7 +29,7 @@ void Session::open(const QString& directory) {
         for (store::Table* table : {&konto, &inkomst, &utgift, &kontoplan, &period})
             table->open();
         // Only once every table is known to be there: a refused database is left exactly as it was.
-        database.keepRowCounts({QStringLiteral("Inkomst"), QStringLiteral("Utgift")});
+        store::upgradeSchema(database);
     } catch (const store::Error& e) {
         close();
         throw store::Error(QStringLiteral("Slantvis kan inte öppna sin databas i %1.\n\n%2")

@@ -1,6 +1,7 @@
 #include "store/Database.h"
 
 #include "store/Amount.h"
+#include "store/Schema.h"
 #include "store/Table.h"
 
 #include <QDir>
@@ -143,6 +144,24 @@ void Database::open(const QString& directory, Check check) {
             throw Error(QStringLiteral("Databasfilen %1 är skadad och kan inte användas. %2").arg(shownPath, restore));
         throw Error(QStringLiteral("Databasfilen %1 kan inte läsas. %2")
                         .arg(shownPath, databaseError(code, found.toUtf8().constData())));
+    }
+    // A file a newer program has added to cannot be known to be kept right: it is left as it is.
+    int version = 0;
+    {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            version = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    if (version > kSchemaVersion) {
+        close();
+        throw Error(QStringLiteral("Databasfilen %1 kommer från en nyare version av Slantvis (filversion %2, den här "
+                                   "versionen känner till %3). Den lämnas orörd; använd den nyare versionen av "
+                                   "programmet.")
+                        .arg(shownPath)
+                        .arg(version)
+                        .arg(kSchemaVersion));
     }
     try {
         exec("PRAGMA journal_mode=WAL");

@@ -1,0 +1,47 @@
+#include "store/Schema.h"
+
+#include "store/Database.h"
+
+#include <QStringList>
+
+namespace store {
+
+namespace {
+
+const QStringList& countedTables() {
+    static const QStringList tables{QStringLiteral("Inkomst"), QStringLiteral("Utgift")};
+    return tables;
+}
+
+struct Step {
+    int version;
+    void (*apply)(Database& db);
+};
+
+// The steps from each version to the next, in order.
+const Step kSteps[] = {
+    {1, [](Database& db) { db.keepRowCounts(countedTables()); }},
+};
+
+} // namespace
+
+int schemaVersion(Database& db) {
+    Statement query(db, QStringLiteral("PRAGMA user_version"));
+    return query.step() ? static_cast<int>(query.intValue(0)) : 0;
+}
+
+void upgradeSchema(Database& db) {
+    for (const Step& step : kSteps) {
+        if (schemaVersion(db) >= step.version)
+            continue;
+        Transaction transaction(db);
+        step.apply(db);
+        db.exec(QStringLiteral("PRAGMA user_version = %1").arg(step.version).toUtf8().constData());
+        transaction.commit();
+    }
+    // A program that does not know the side tables may have dropped them: what is missing is made again and
+    // counted once.
+    db.keepRowCounts(countedTables());
+}
+
+} // namespace store

@@ -1,0 +1,23 @@
+#pragma once
+
+namespace store {
+
+class Database;
+
+// What the program keeps in the user's database beside its five tables, numbered by the file's
+// PRAGMA user_version. Each version adds:
+//   1  RowCounts, MissingKeys and their triggers: the row counts of Inkomst and Utgift and the keys missing
+//      between their first and last key, so that a million rows are counted, and a row placed, without reading
+//      them all.
+// A file of a higher version than this program knows is refused before anything is written to it.
+inline constexpr int kSchemaVersion = 1;
+
+// The user_version of the open database.
+int schemaVersion(Database& db);
+
+// Brings the open database's side tables up to kSchemaVersion, each version's step one transaction that also
+// records the new version, and puts back what another program removed of them. The five tables are never
+// changed.
+void upgradeSchema(Database& db);
+
+} // namespace store

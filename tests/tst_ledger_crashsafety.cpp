@@ -13,6 +13,7 @@
 #include "ledger/Chart.h"
 #include "ledger/Entries.h"
 #include "ledger/Recurring.h"
+#include "ledger/Undo.h"
 #include "store/DateText.h"
 #include "store/DbSetup.h"
 
@@ -115,6 +116,16 @@ public:
         return state;
     }
 
+    // The newest change of the undo log, 0 before there is one (or a log).
+    qint64 lastChange() {
+        qint64 last = 0;
+        bool logged = false;
+        each("SELECT 1 FROM sqlite_schema WHERE name = 'UndoLog'", [&](sqlite3_stmt*) { logged = true; });
+        if (logged)
+            each("SELECT MAX(Id) FROM UndoLog", [&](sqlite3_stmt* s) { last = sqlite3_column_int64(s, 0); });
+        return last;
+    }
+
     std::map<qint64, QString> accountNames() {
         std::map<qint64, QString> names;
         each("SELECT Konto, Knamn FROM Konto2",
@@ -170,25 +181,29 @@ public:
 
     void runOne() {
         const int roll = static_cast<int>(m_random.bounded(100));
-        if (roll < 28)
+        if (roll < 24)
             add(false);
-        else if (roll < 55)
+        else if (roll < 49)
             add(true);
-        else if (roll < 65)
+        else if (roll < 57)
             remove(false);
-        else if (roll < 75)
+        else if (roll < 65)
             remove(true);
-        else if (roll < 80)
+        else if (roll < 70)
             createAccount();
-        else if (roll < 92)
+        else if (roll < 82)
             transfer();
-        else
+        else if (roll < 90)
             saveRecurring();
+        else if (roll < 97)
+            replay(true);
+        else
+            replay(false);
     }
 
     // Logs the bookings the start-up just made, given the Period next dates and the last Utgift key from before
     // it. Each booking writes one Utgift row (no recurring expense here is on 9900), in Period order.
-    void logBookings(const std::map<qint64, QString>& nextBefore, qint64 lastExpenseBefore) {
+    void logBookings(const std::map<qint64, QString>& nextBefore, qint64 lastExpenseBefore, qint64 lastChangeBefore) {
         std::vector<std::pair<qint64, QString>> moved;
         eachRow(s.database.handle(), "SELECT Id, PeriodNext FROM Period ORDER BY Id", [&](sqlite3_stmt* row) {
             const auto before = nextBefore.find(sqlite3_column_int64(row, 0));
@@ -200,11 +215,22 @@ public:
             if (sqlite3_column_int64(row, 0) > lastExpenseBefore)
                 rows.push_back(sqlite3_column_int64(row, 0));
         });
-        if (rows.size() != moved.size())
-            fail(
-                QStringLiteral("%1 recurring expenses moved on but %2 rows booked").arg(moved.size()).arg(rows.size()));
+        std::vector<qint64> changes;
+        eachRow(s.database.handle(), "SELECT Id FROM UndoLog ORDER BY Id", [&](sqlite3_stmt* row) {
+            if (sqlite3_column_int64(row, 0) > lastChangeBefore)
+                changes.push_back(sqlite3_column_int64(row, 0));
+        });
+        if (rows.size() != moved.size() || changes.size() != moved.size())
+            fail(QStringLiteral("%1 recurring expenses moved on but %2 rows booked in %3 changes")
+                     .arg(moved.size())
+                     .arg(rows.size())
+                     .arg(changes.size()));
         for (size_t i = 0; i < rows.size(); ++i)
-            m_log.write(QStringLiteral("D book %1 %2 %3").arg(moved[i].first).arg(rows[i]).arg(moved[i].second));
+            m_log.write(QStringLiteral("D book %1 %2 %3 c%4")
+                            .arg(moved[i].first)
+                            .arg(rows[i])
+                            .arg(moved[i].second)
+                            .arg(changes[i]));
         m_log.write(QStringLiteral("R"));
     }
 
@@ -240,7 +266,8 @@ private:
         require(ledger::addEntry(s, {kind, account, category, typed(units), store::dateText(today), s.budgetMonth()})
                     .refusal);
         const qint64 id = queryInt(s, expense ? "SELECT MAX(Id) FROM Utgift" : "SELECT MAX(Id) FROM Inkomst");
-        m_log.write(QStringLiteral("D %1 %2 %3 %4").arg(QLatin1String(op)).arg(id).arg(account).arg(units));
+        m_log.write(
+            QStringLiteral("D %1 %2 %3 %4 %5").arg(QLatin1String(op)).arg(id).arg(account).arg(units).arg(change()));
     }
 
     void remove(bool expense) {
@@ -258,7 +285,7 @@ private:
         require(ledger::deleteEntry(s, expense ? ledger::EntryKind::Expense : ledger::EntryKind::Income,
                                     table.currentRowId())
                     .refusal);
-        m_log.write(QStringLiteral("D ") + line);
+        m_log.write(QStringLiteral("D %1 %2").arg(line, change()));
     }
 
     void createAccount() {
@@ -270,7 +297,7 @@ private:
         const auto created =
             ledger::createAccount(s, {name, number, QStringLiteral("Sparkonto"), typed(opening), side});
         require(created.refusal);
-        m_log.write(QStringLiteral("D acc %1 %2 %3").arg(created.value).arg(name).arg(opening));
+        m_log.write(QStringLiteral("D acc %1 %2 %3 %4").arg(created.value).arg(name).arg(opening).arg(change()));
     }
 
     // A refused transfer (no cover) is logged as not done.
@@ -287,7 +314,7 @@ private:
         m_log.write(QStringLiteral("B ") + line);
         const auto moved = ledger::transfer(s, {list.accounts[from].key, list.accounts[to].key, typed(units)});
         if (moved.ok())
-            m_log.write(QStringLiteral("D ") + line);
+            m_log.write(QStringLiteral("D %1 %2").arg(line, change()));
         else if (moved.refusal == ledger::Refusal::NotCovered)
             m_log.write(QStringLiteral("N"));
         else
@@ -310,8 +337,24 @@ private:
         m_log.write(QStringLiteral("B per ") + fields);
         const auto saved = ledger::saveRecurring(s, {typed(units), name, category, account, interval, first});
         require(saved.refusal);
-        m_log.write(QStringLiteral("D per %1 %2").arg(saved.value).arg(fields));
+        m_log.write(QStringLiteral("D per %1 %2 %3").arg(saved.value).arg(fields, change()));
     }
+
+    // Takes back the newest change (or makes the one taken back last again), when there is one.
+    void replay(bool back) {
+        const qint64 id = queryInt(s, back ? "SELECT Id FROM UndoLog WHERE Undone = 0 ORDER BY Id DESC LIMIT 1"
+                                           : "SELECT Id FROM UndoLog WHERE Undone = 1 ORDER BY Id LIMIT 1");
+        if (id == 0)
+            return;
+        const QString line =
+            QStringLiteral("%1 %2").arg(back ? QStringLiteral("undo") : QStringLiteral("redo")).arg(id);
+        m_log.write(QStringLiteral("B ") + line);
+        require((back ? ledger::undo(s) : ledger::redo(s)).refusal);
+        m_log.write(QStringLiteral("D ") + line);
+    }
+
+    // The change the last operation made, as its log line ends.
+    QString change() { return QStringLiteral("c%1").arg(queryInt(s, "SELECT MAX(Id) FROM UndoLog")); }
 
     static void require(ledger::Refusal refusal) {
         if (refusal != ledger::Refusal::None)
@@ -341,8 +384,10 @@ int runChild(const QString& dbDir, quint32 seed, const QString& logPath) {
     // What the start-up's bookings will be told apart by.
     std::map<qint64, QString> nextBefore;
     qint64 lastExpenseBefore = 0;
+    qint64 lastChangeBefore = 0;
     {
         DbReader db(dbDir + QStringLiteral("/slantvis.db"));
+        lastChangeBefore = db.lastChange();
         db.each("SELECT Id, PeriodNext FROM Period",
                 [&](sqlite3_stmt* s) { nextBefore[sqlite3_column_int64(s, 0)] = textColumn(s, 1); });
         db.each("SELECT MAX(Id) FROM Utgift", [&](sqlite3_stmt* s) { lastExpenseBefore = sqlite3_column_int64(s, 0); });
@@ -360,7 +405,7 @@ int runChild(const QString& dbDir, quint32 seed, const QString& logPath) {
     }
     OperationLog log(logPath);
     Child child(session, log, seed);
-    child.logBookings(nextBefore, lastExpenseBefore);
+    child.logBookings(nextBefore, lastExpenseBefore, lastChangeBefore);
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
     QElapsedTimer alive;
@@ -422,38 +467,117 @@ bool apply(Model& model, const QStringList& op) {
     return true;
 }
 
+// A change of the undo log as the model knows it: the operation that made it, and for a booking the recurring
+// expense's next date before it.
+struct Logged {
+    QStringList op;
+    QString priorNext;
+};
+using History = std::map<qint64, Logged>;
+
+// Takes back a logged operation in the model, exactly as the undo log takes it back in the database.
+bool takeBack(Model& model, const Logged& logged) {
+    const QStringList& op = logged.op;
+    const auto n = [&](int i) { return op.value(i).toLongLong(); };
+    State& s = model.state;
+    const QString kind = op.value(0);
+    if (kind == QLatin1String("in") || kind == QLatin1String("ut")) {
+        auto& rows = kind == QLatin1String("in") ? s.income : s.expense;
+        if (rows.erase(n(1)) != 1)
+            return false;
+        s.balances[n(2)] -= kind == QLatin1String("in") ? n(3) : -n(3);
+    } else if (kind == QLatin1String("din") || kind == QLatin1String("dut")) {
+        auto& rows = kind == QLatin1String("din") ? s.income : s.expense;
+        if (rows.count(n(1)))
+            return false;
+        rows[n(1)] = {n(2), n(3)};
+        s.balances[n(2)] += kind == QLatin1String("din") ? n(3) : -n(3);
+    } else if (kind == QLatin1String("acc")) {
+        if (s.balances.erase(n(1)) != 1)
+            return false;
+        model.accountNames.erase(n(1));
+        model.openingTotal -= n(3);
+    } else if (kind == QLatin1String("tr")) {
+        s.balances[n(1)] += n(3);
+        s.balances[n(2)] -= n(3);
+    } else if (kind == QLatin1String("per")) {
+        if (s.period.erase(n(1)) != 1)
+            return false;
+    } else if (kind == QLatin1String("book")) {
+        const auto found = s.period.find(n(1));
+        if (found == s.period.end() || s.expense.erase(n(2)) != 1)
+            return false;
+        s.balances[found->second.account] += found->second.units;
+        found->second.next = logged.priorNext;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Applies one logged operation, which ends with the change it made ("c12"), or takes back ("undo 12") or makes
+// again ("redo 12") a change of the history.
+bool applyLogged(Model& model, History& history, QStringList op) {
+    const QString kind = op.value(0);
+    if (kind == QLatin1String("undo") || kind == QLatin1String("redo")) {
+        const auto found = history.find(op.value(1).toLongLong());
+        if (found == history.end())
+            return false;
+        return kind == QLatin1String("undo") ? takeBack(model, found->second) : apply(model, found->second.op);
+    }
+    qint64 change = 0;
+    if (!op.isEmpty() && op.last().startsWith(u'c'))
+        change = op.takeLast().mid(1).toLongLong();
+    Logged logged{op, {}};
+    if (kind == QLatin1String("book")) {
+        const auto found = model.state.period.find(op.value(1).toLongLong());
+        if (found != model.state.period.end())
+            logged.priorNext = found->second.next;
+    }
+    if (!apply(model, op))
+        return false;
+    if (change != 0)
+        history[change] = std::move(logged);
+    return true;
+}
+
 // The operation begun in `begin` (a "B" line without its "D") completed in `stored`: the finished form of it,
 // or nothing when `stored` does not hold it completely.
+// An operation that made a change ends with the newest change stored (`lastChange`), which is its own.
 std::optional<QStringList> completedForm(const Model& model, const State& stored,
-                                         const std::map<qint64, QString>& storedNames, const QStringList& begin) {
+                                         const std::map<qint64, QString>& storedNames, const QStringList& begin,
+                                         qint64 lastChange) {
     const QString kind = begin.value(0);
+    const QString change = QStringLiteral("c%1").arg(lastChange);
     if (kind == QLatin1String("in") || kind == QLatin1String("ut")) {
         const auto& modelRows = kind == QLatin1String("in") ? model.state.income : model.state.expense;
         const auto& storedRows = kind == QLatin1String("in") ? stored.income : stored.expense;
         for (const auto& [id, row] : storedRows)
             if (!modelRows.count(id))
-                return QStringList{kind, QString::number(id), begin.value(1), begin.value(2)};
+                return QStringList{kind, QString::number(id), begin.value(1), begin.value(2), change};
         return std::nullopt;
     }
     if (kind == QLatin1String("acc")) {
         for (const auto& [key, name] : storedNames)
             if (!model.state.balances.count(key) && name == begin.value(1))
-                return QStringList{kind, QString::number(key), begin.value(1), begin.value(2)};
+                return QStringList{kind, QString::number(key), begin.value(1), begin.value(2), change};
         return std::nullopt;
     }
     if (kind == QLatin1String("per")) {
         for (const auto& [id, recurring] : stored.period)
             if (!model.state.period.count(id))
-                return QStringList{kind, QString::number(id)} + begin.mid(1);
+                return QStringList{kind, QString::number(id)} + begin.mid(1) + QStringList{change};
         return std::nullopt;
     }
-    return begin; // deletes and transfers name everything they touch
+    if (kind == QLatin1String("undo") || kind == QLatin1String("redo"))
+        return begin;
+    return begin + QStringList{change}; // deletes and transfers name everything they touch
 }
 
 // Takes into the model the bookings of a start-up that was killed before it logged them: a recurring expense
 // whose stored next date moved is booked once with a stored expense row the model does not hold yet. A booking
 // stored only in part stays out of the model, and the comparison after finds it. Returns the bookings taken.
-int takeUnloggedBookings(Model& model, const State& stored) {
+int takeUnloggedBookings(Model& model, History& history, const State& stored, std::vector<qint64> changes) {
     int taken = 0;
     for (const auto& [id, recurring] : model.state.period) {
         const auto found = stored.period.find(id);
@@ -462,8 +586,13 @@ int takeUnloggedBookings(Model& model, const State& stored) {
         for (const auto& [rowId, row] : stored.expense) {
             if (model.state.expense.count(rowId) || !(row == Entry{recurring.account, recurring.units}))
                 continue;
-            taken +=
-                apply(model, {QStringLiteral("book"), QString::number(id), QString::number(rowId), found->second.next});
+            if (changes.empty())
+                return taken;
+            const qint64 change = changes.front();
+            changes.erase(changes.begin());
+            taken += applyLogged(model, history,
+                                 {QStringLiteral("book"), QString::number(id), QString::number(rowId),
+                                  found->second.next, QStringLiteral("c%1").arg(change)});
             break;
         }
     }
@@ -503,6 +632,9 @@ void CrashSafetyTest::killedAtRandomMoments_losesNothingReportedAndKeepsTheMoney
     const QString logPath = dir.path() + QStringLiteral("/operations.log");
     store::createDatabaseDirectory(dbDir, QStringLiteral(SLANTVIS_DATA_DIR));
     Model model;
+    History history;
+    qint64 knownChange = 0; // the newest change the model holds
+    FakeClock clock;
     {
         DbReader db(dbDir + QStringLiteral("/slantvis.db"));
         db.each("INSERT INTO Konto2 (Konto, Knamn, Ktyp, Ksumma, Kdebit) VALUES (1, 'Lönekonto', 'Lönekonto', "
@@ -579,7 +711,10 @@ void CrashSafetyTest::killedAtRandomMoments_losesNothingReportedAndKeepsTheMoney
             } else if (mark == QLatin1String("R")) {
                 bookingsLogged = true;
             } else {
-                QVERIFY2(apply(model, words), raw.constData());
+                QVERIFY2(applyLogged(model, history, words), raw.constData());
+                if (words.value(0) != QLatin1String("undo") && words.value(0) != QLatin1String("redo") &&
+                    words.last().startsWith(u'c'))
+                    knownChange = std::max(knownChange, words.last().mid(1).toLongLong());
                 ++opsFinished;
                 ++finishedByKind[words.value(0)];
                 begun.reset();
@@ -589,22 +724,46 @@ void CrashSafetyTest::killedAtRandomMoments_losesNothingReportedAndKeepsTheMoney
         DbReader db(dbDir + QStringLiteral("/slantvis.db"));
         QCOMPARE(db.integrity(), QStringLiteral("ok"));
         const State stored = db.state();
+        const qint64 lastChange = db.lastChange();
         if (!bookingsLogged) {
-            unloggedBookings += takeUnloggedBookings(model, stored);
+            std::vector<qint64> changes;
+            db.each("SELECT name FROM sqlite_schema WHERE name = 'UndoLog'", [&](sqlite3_stmt*) {
+                db.each("SELECT Id FROM UndoLog ORDER BY Id", [&](sqlite3_stmt* row) {
+                    if (sqlite3_column_int64(row, 0) > knownChange)
+                        changes.push_back(sqlite3_column_int64(row, 0));
+                });
+            });
+            const int taken = takeUnloggedBookings(model, history, stored, changes);
+            if (taken > 0)
+                knownChange = changes[static_cast<size_t>(taken) - 1];
+            unloggedBookings += taken;
         }
         if (!(stored == model.state)) {
             QVERIFY2(begun, qPrintable(QStringLiteral("kill %1: stored %2, expected %3")
                                            .arg(kills)
                                            .arg(describe(stored), describe(model.state))));
-            const std::optional<QStringList> finished = completedForm(model, stored, db.accountNames(), *begun);
+            const std::optional<QStringList> finished =
+                completedForm(model, stored, db.accountNames(), *begun, lastChange);
             Model withIt = model;
-            QVERIFY2(finished && apply(withIt, *finished) && stored == withIt.state,
+            History withItLogged = history;
+            QVERIFY2(finished && applyLogged(withIt, withItLogged, *finished) && stored == withIt.state,
                      qPrintable(
                          QStringLiteral("kill %1: operation '%2' stored in part: %3, expected %4 or %5")
                              .arg(kills)
                              .arg(begun->join(u' '), describe(stored), describe(model.state), describe(withIt.state))));
             model = withIt;
+            history = std::move(withItLogged);
+            knownChange = std::max(knownChange, lastChange);
             ++inFlightStored;
+        }
+        // The undo log agrees with the rows it wrote.
+        {
+            ledger::Session check(clock);
+            check.open(dbDir);
+            const QStringList disagreements = ledger::undoLogDisagreements(check);
+            QVERIFY2(disagreements.isEmpty(), qPrintable(QStringLiteral("kill %1: undo log disagrees: %2")
+                                                             .arg(kills)
+                                                             .arg(disagreements.join(QLatin1String(", ")))));
         }
         qint64 balances = 0;
         qint64 income = 0;
@@ -618,13 +777,44 @@ void CrashSafetyTest::killedAtRandomMoments_losesNothingReportedAndKeepsTheMoney
         QCOMPARE(balances, model.openingTotal + income - expense);
     }
 
+    // Every change the log kept can be taken back, newest first, back to the books before the oldest of them.
+    int undone = 0;
+    {
+        ledger::Session check(clock);
+        check.open(dbDir);
+        std::vector<qint64> done; // newest first
+        for (const ledger::LoggedChange& change : ledger::loggedChanges(check))
+            if (!change.undone)
+                done.push_back(change.id);
+        for (;;) {
+            const auto result = ledger::undo(check);
+            if (result.refusal == ledger::Refusal::NothingToUndo)
+                break;
+            QVERIFY2(
+                result.ok(),
+                qPrintable(
+                    QStringLiteral("undo refused after %1: %2").arg(undone).arg(static_cast<int>(result.refusal))));
+            ++undone;
+        }
+        check.close();
+        QCOMPARE(undone, static_cast<int>(done.size()));
+        Model back = model;
+        for (const qint64 id : done) {
+            QVERIFY2(history.contains(id), qPrintable(QStringLiteral("change %1 not in the model").arg(id)));
+            QVERIFY(takeBack(back, history[id]));
+        }
+        DbReader db(dbDir + QStringLiteral("/slantvis.db"));
+        QCOMPARE(describe(db.state()), describe(back.state));
+    }
+
     QStringList kinds;
     for (const auto& [kind, count] : finishedByKind)
         kinds << QStringLiteral("%1 %2").arg(kind).arg(count);
-    qInfo("crash safety (seed %u): %d kills survived, %lld operations checked (%s), %d more stored while in flight, "
-          "%d bookings of killed start-ups found whole, %d transfers refused, %lld ms",
-          baseSeed, kills, opsFinished, qPrintable(kinds.join(u", ")), inFlightStored, unloggedBookings, refused,
-          elapsed.elapsed());
+    qInfo(
+        "crash safety (seed %u): %d kills survived, %lld operations checked (%s), %d more stored while in flight, "
+        "%d bookings of killed start-ups found whole, %d transfers refused, %d changes taken back at the end, %lld ms",
+        baseSeed, kills, opsFinished, qPrintable(kinds.join(u", ")), inFlightStored, unloggedBookings, refused, undone,
+        elapsed.elapsed());
     QVERIFY(kills >= kMinimumKills);
     QVERIFY2(opsFinished >= kMinimumKills, "the children finished too few operations to mean anything");
 }

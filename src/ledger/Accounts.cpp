@@ -2,6 +2,7 @@
 
 #include "ledger/Amounts.h"
 #include "ledger/Session.h"
+#include "ledger/Undo.h"
 
 namespace ledger {
 
@@ -21,6 +22,8 @@ Result<qint64> createAccount(Session& session, const NewAccount& account) {
             return Result<qint64>::refused(refusal);
     }
     store::Table& konto = session.konto;
+    store::Transaction transaction(session.database);
+    UndoRecording recording(session, QStringLiteral("nytt konto %1").arg(account.name));
     konto.last();
     konto.append();
     konto.setText(u"Knummer", account.number);
@@ -32,6 +35,8 @@ Result<qint64> createAccount(Session& session, const NewAccount& account) {
         konto.setAmount(u"Ksumma", account.opening.amount);
     konto.setText(u"Kdebit", account.side == Side::Asset ? QStringLiteral("D") : QStringLiteral("K"));
     konto.post();
+    recording.finish();
+    transaction.commit();
     const qint64 key = konto.currentRowId();
     session.announce(Change::Accounts);
     return {Refusal::None, key};
@@ -41,7 +46,11 @@ Result<> deleteAccount(Session& session, qint64 key) {
     store::Table& konto = session.konto;
     if (!konto.moveToRowId(key))
         return Result<>::refused(Refusal::NoSuchRow);
+    store::Transaction transaction(session.database);
+    UndoRecording recording(session, QStringLiteral("radering av kontot %1").arg(konto.asText(u"Knamn")));
     konto.deleteCurrent();
+    recording.finish();
+    transaction.commit();
     session.announce(Change::Accounts);
     return {};
 }
@@ -65,15 +74,19 @@ Result<> transfer(Session& session, const Transfer& move) {
     if (!locateAccount(session, move.toKey))
         return refuse(Refusal::AccountGone);
     const Amount toBalance = konto.asAmount(u"Ksumma");
+    const QString toName = konto.asText(u"Knamn");
     if (!locateAccount(session, move.fromKey))
         return refuse(Refusal::AccountGone);
     const Amount fromBalance = konto.asAmount(u"Ksumma");
+    const QString fromName = konto.asText(u"Knamn");
     if (fromBalance < amount)
         return refuse(Refusal::NotCovered);
     const std::optional<Amount> fromAfter = store::checkedDifference(fromBalance, amount);
     const std::optional<Amount> toAfter = store::checkedSum(toBalance, amount);
     if (!fromAfter || !toAfter)
         return refuse(Refusal::WouldOverflow);
+    UndoRecording recording(
+        session, QStringLiteral("överföring %1 från %2 till %3").arg(store::money2(amount), fromName, toName));
     konto.edit();
     konto.setAmount(u"Ksumma", *fromAfter);
     konto.post();
@@ -81,6 +94,7 @@ Result<> transfer(Session& session, const Transfer& move) {
     konto.edit();
     konto.setAmount(u"Ksumma", *toAfter);
     konto.post();
+    recording.finish();
     transaction.commit();
     session.announce(Change::Accounts);
     return {};

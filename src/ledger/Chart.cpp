@@ -2,6 +2,7 @@
 
 #include "ledger/Amounts.h"
 #include "ledger/Session.h"
+#include "ledger/Undo.h"
 
 namespace ledger {
 
@@ -33,13 +34,17 @@ Result<> addCategory(Session& session, const QString& number, const QString& nam
     if (trimmed.isEmpty())
         return Result<>::refused(Refusal::NoName);
     store::Table& chart = session.kontoplan;
-    chart.last();
-    chart.append();
-    chart.setText(u"KPnummer", number);
-    chart.setText(u"KPnamn", trimmed);
-    chart.setText(u"KPtyp", type == CategoryType::Expense ? QStringLiteral("Ut") : QStringLiteral("In"));
     try {
+        store::Transaction transaction(session.database);
+        UndoRecording recording(session, QStringLiteral("ny kategori %1 %2").arg(number, trimmed));
+        chart.last();
+        chart.append();
+        chart.setText(u"KPnummer", number);
+        chart.setText(u"KPnamn", trimmed);
+        chart.setText(u"KPtyp", type == CategoryType::Expense ? QStringLiteral("Ut") : QStringLiteral("In"));
         chart.post();
+        recording.finish();
+        transaction.commit();
     } catch (const store::Error&) {
         // The row was dropped. A number taken since the check (the chart's numbers are unique) is the user's
         // to choose again; anything else is a store failure.
@@ -66,12 +71,18 @@ Result<> setBudget(Session& session, const QString& number, std::optional<qint64
             chart.moveToRow(userRow);
         return Result<>::refused(Refusal::NoSuchRow);
     }
+    store::Transaction transaction(session.database);
+    UndoRecording recording(
+        session, budget ? QStringLiteral("budget %1 kr för %2 %3").arg(*budget).arg(number, chart.asText(u"KPnamn"))
+                        : QStringLiteral("ingen budget för %1 %2").arg(number, chart.asText(u"KPnamn")));
     chart.edit();
     if (budget)
         chart.setInteger(u"KPBudget", *budget);
     else
         chart.setNull(u"KPBudget");
     chart.post();
+    recording.finish();
+    transaction.commit();
     if (userRow >= 0)
         chart.moveToRow(userRow);
     session.announce(Change::Budget);

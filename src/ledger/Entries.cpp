@@ -3,6 +3,7 @@
 #include "ledger/Accounts.h"
 #include "ledger/Amounts.h"
 #include "ledger/Session.h"
+#include "ledger/Undo.h"
 
 namespace ledger {
 
@@ -22,6 +23,13 @@ Fields fieldsOf(Session& session, EntryKind kind) {
     if (kind == EntryKind::Income)
         return {session.inkomst, u"InDatum", u"InKonto", u"InYear", u"InMonth", u"InSumma", u"InTyp"};
     return {session.utgift, u"UtDatum", u"UtKonto", u"UtYear", u"UtMonth", u"UtSumma", u"UtPKonto"};
+}
+
+// "utgift 899,00 kr, Lönekonto, 2026-03-02"
+QString describe(EntryKind kind, Amount amount, const QString& account, const QString& date) {
+    return QStringLiteral("%1 %2, %3, %4")
+        .arg(kind == EntryKind::Income ? QStringLiteral("inkomst") : QStringLiteral("utgift"), store::money2(amount),
+             account, date);
 }
 
 } // namespace
@@ -58,11 +66,13 @@ Result<> addEntry(Session& session, const NewEntry& entry) {
 
     const bool writesRow = income || entry.category != kNoExpenseRowCategory;
     store::Transaction transaction(session.database);
+    UndoRecording recording(session, describe(entry.kind, amount, session.konto.asText(u"Knamn"), entry.dateText));
     if (writesRow)
         writeEntryRow(session, entry.kind, {entry.dateText, entry.accountKey, entry.month, amount, entry.category});
     session.konto.edit();
     session.konto.setAmount(u"Ksumma", *balance);
     session.konto.post();
+    recording.finish();
     transaction.commit();
 
     // What follows only reads: under one lock.
@@ -79,7 +89,11 @@ Result<> deleteEntry(Session& session, EntryKind kind, qint64 id) {
     if (!f.table.moveToRowId(id))
         return Result<>::refused(Refusal::NoSuchRow);
     const Amount amount = f.table.asAmount(f.amount);
-    const bool accountFound = locateAccount(session, f.table.asText(f.account));
+    const QString accountKey = f.table.asText(f.account);
+    const QString date = f.table.asText(f.date);
+    const bool accountFound = locateAccount(session, accountKey);
+    const QString accountName =
+        accountFound ? session.konto.asText(u"Knamn") : QStringLiteral("konto %1").arg(accountKey);
     std::optional<Amount> balance;
     if (accountFound) {
         const Amount old = session.konto.asAmount(u"Ksumma");
@@ -88,6 +102,7 @@ Result<> deleteEntry(Session& session, EntryKind kind, qint64 id) {
             return Result<>::refused(Refusal::WouldOverflow);
     }
     store::Transaction transaction(session.database);
+    UndoRecording recording(session, QStringLiteral("radering av ") + describe(kind, amount, accountName, date));
     if (balance) {
         session.konto.edit();
         session.konto.setAmount(u"Ksumma", *balance);
@@ -95,6 +110,7 @@ Result<> deleteEntry(Session& session, EntryKind kind, qint64 id) {
     }
     session.konto.refresh();
     f.table.deleteCurrent();
+    recording.finish();
     transaction.commit();
     // What follows only reads: under one lock.
     store::Transaction reads(session.database, store::Transaction::Kind::Read);

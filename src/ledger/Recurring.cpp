@@ -4,6 +4,7 @@
 #include "ledger/Amounts.h"
 #include "ledger/Entries.h"
 #include "ledger/Session.h"
+#include "ledger/Undo.h"
 
 #include <limits>
 #include <optional>
@@ -23,6 +24,8 @@ Result<qint64> saveRecurring(Session& session, const NewRecurring& recurring) {
     if (!recurring.first.isValid())
         return Result<qint64>::refused(Refusal::NoFirstDate);
     store::Table& period = session.period;
+    store::Transaction transaction(session.database);
+    UndoRecording recording(session, QStringLiteral("ny återkommande utgift %1").arg(recurring.name));
     period.append();
     period.setAmount(u"PeriodSumma", recurring.amount.amount);
     period.setText(u"PeriodNamn", recurring.name);
@@ -31,6 +34,8 @@ Result<qint64> saveRecurring(Session& session, const NewRecurring& recurring) {
     period.setText(u"PeriodKonto", recurring.accountKey);
     period.setDateTime(u"PeriodNext", recurring.first.startOfDay());
     period.post();
+    recording.finish();
+    transaction.commit();
     const qint64 id = period.currentRowId();
     session.announce(Change::Recurring);
     return {Refusal::None, id};
@@ -40,7 +45,14 @@ Result<> deleteRecurring(Session& session, qint64 id) {
     store::Table& period = session.period;
     if (!period.moveToRowId(id))
         return Result<>::refused(Refusal::NoSuchRow);
-    period.deleteCurrent();
+    {
+        store::Transaction transaction(session.database);
+        UndoRecording recording(session,
+                                QStringLiteral("radering av återkommande utgift %1").arg(period.asText(u"PeriodNamn")));
+        period.deleteCurrent();
+        recording.finish();
+        transaction.commit();
+    }
     period.refresh();
     session.announce(Change::Recurring);
     return {};
@@ -97,6 +109,9 @@ std::optional<SkipReason> bookCurrent(Session& session, const QDateTime& now, bo
     const std::optional<Amount> balance = store::checkedDifference(session.konto.asAmount(u"Ksumma"), *amount);
     if (!balance)
         return SkipReason::WouldOverflow;
+    UndoRecording recording(
+        session, QStringLiteral("återkommande utgift %1 %2, %3")
+                     .arg(period.asText(u"PeriodNamn"), store::money2(*amount), period.asText(u"PeriodNext")));
     if (category != kNoExpenseRowCategory)
         writeEntryRow(
             session, EntryKind::Expense,
@@ -107,6 +122,7 @@ std::optional<SkipReason> bookCurrent(Session& session, const QDateTime& now, bo
     period.edit();
     period.setDateTime(u"PeriodNext", due.addMonths(static_cast<int>(*interval)));
     period.post();
+    recording.finish();
     *booked = true;
     return std::nullopt;
 }

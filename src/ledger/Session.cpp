@@ -1,6 +1,8 @@
 #include "ledger/Session.h"
 
+#include "ledger/Undo.h"
 #include "store/Backup.h"
+#include "store/RowHistory.h"
 #include "store/Schema.h"
 
 #include <QDir>
@@ -30,6 +32,7 @@ void Session::open(const QString& directory) {
             table->open();
         // Only once every table is known to be there: a refused database is left exactly as it was.
         store::upgradeSchema(database);
+        store::rowhistory::install(database, recordedTables());
     } catch (const store::Error& e) {
         close();
         throw store::Error(QStringLiteral("Slantvis kan inte öppna sin databas i %1.\n\n%2")

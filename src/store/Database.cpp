@@ -1,6 +1,7 @@
 #include "store/Database.h"
 
 #include "store/Amount.h"
+#include "store/RowHistory.h"
 #include "store/Schema.h"
 #include "store/Table.h"
 
@@ -169,6 +170,8 @@ void Database::open(const QString& directory, Check check) {
         exec("PRAGMA foreign_keys=OFF");
         sqlite3_create_function(m_db, "round_half_even", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                 roundHalfEvenFunction, nullptr, nullptr);
+        m_recordingChange = 0;
+        rowhistory::registerFunctions(m_db, &m_recordingChange);
     } catch (const Error& e) {
         close();
         throw Error(QStringLiteral("Databasfilen %1 kan inte användas. %2").arg(shownPath, e.message()));
@@ -396,6 +399,11 @@ void Statement::bind(int index, const QVariant& value) {
     case QMetaType::Double:
         sqlite3_bind_double(m_stmt, index, value.toDouble());
         break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob(m_stmt, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
     default:
         bindText(index, value.toString());
     }
@@ -442,6 +450,8 @@ QVariant Statement::value(int column) const {
         return sqlite3_column_double(m_stmt, column);
     case SQLITE_NULL:
         return {};
+    case SQLITE_BLOB:
+        return blobValue(column);
     default:
         return textValue(column);
     }
@@ -454,6 +464,11 @@ std::int64_t Statement::intValue(int column) const {
 QString Statement::textValue(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     return text ? QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column)) : QString();
+}
+
+QByteArray Statement::blobValue(int column) const {
+    const void* bytes = sqlite3_column_blob(m_stmt, column);
+    return bytes ? QByteArray(static_cast<const char*>(bytes), sqlite3_column_bytes(m_stmt, column)) : QByteArray();
 }
 
 bool Statement::isNull(int column) const {

@@ -78,6 +78,10 @@ public:
     void rollback();
     int transactionDepth() const { return m_depth; }
 
+    // The change whose row writes the recording triggers keep (see RowHistory); 0 for none.
+    void setRecordingChange(std::int64_t change) { m_recordingChange = change; }
+    std::int64_t recordingChange() const { return m_recordingChange; }
+
     void attach(Table* table);
     void detach(Table* table);
 
@@ -93,6 +97,7 @@ private:
     std::vector<Table*> m_tables;
     std::map<QString, std::unique_ptr<Statement>> m_kept;
     QStringList m_counted;
+    std::int64_t m_recordingChange = 0;
 };
 
 // A prepared statement; finalized on destruction. Values are always bound, never spliced into SQL.
@@ -116,6 +121,7 @@ public:
     QVariant value(int column) const;
     std::int64_t intValue(int column) const;
     QString textValue(int column) const;
+    QByteArray blobValue(int column) const;
     bool isNull(int column) const;
     QString columnName(int column) const;
 

@@ -21,6 +21,15 @@ struct Step {
 // The steps from each version to the next, in order.
 const Step kSteps[] = {
     {1, [](Database& db) { db.keepRowCounts(countedTables()); }},
+    {2,
+     [](Database& db) {
+         db.exec("CREATE TABLE IF NOT EXISTS UndoLog (Id INTEGER PRIMARY KEY AUTOINCREMENT, Description TEXT NOT NULL, "
+                 "MadeAt TEXT NOT NULL, Undone INTEGER NOT NULL DEFAULT 0)");
+         db.exec("CREATE INDEX IF NOT EXISTS UndoLogByState ON UndoLog (Undone, Id)");
+         db.exec("CREATE TABLE IF NOT EXISTS UndoRow (Id INTEGER PRIMARY KEY, Change INTEGER NOT NULL, "
+                 "TableName TEXT NOT NULL, RowKey INTEGER NOT NULL, Before BLOB, After BLOB)");
+         db.exec("CREATE INDEX IF NOT EXISTS UndoRowByChange ON UndoRow (Change, Id)");
+     }},
 };
 
 } // namespace

@@ -9,8 +9,10 @@ class Database;
 //   1  RowCounts, MissingKeys and their triggers: the row counts of Inkomst and Utgift and the keys missing
 //      between their first and last key, so that a million rows are counted, and a row placed, without reading
 //      them all.
+//   2  UndoLog and UndoRow: the changes the user can take back and make again, each with the images of the
+//      rows it wrote (see RowHistory).
 // A file of a higher version than this program knows is refused before anything is written to it.
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 // The user_version of the open database.
 int schemaVersion(Database& db);

@@ -1,0 +1,299 @@
+#include "store/RowHistory.h"
+
+#include "store/Database.h"
+
+#include <QtEndian>
+#include <cstring>
+#include <sqlite3.h>
+#include <vector>
+
+namespace store::rowhistory {
+
+namespace {
+
+// An image: per value a type byte, then for 'I' and 'R' eight bytes, for 'T' and 'B' a four-byte length and the
+// bytes; 'N' alone.
+void appendValue(QByteArray& image, sqlite3_value* value) {
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER: {
+        image.append('I');
+        const auto bits = qToLittleEndian(static_cast<quint64>(sqlite3_value_int64(value)));
+        image.append(reinterpret_cast<const char*>(&bits), 8);
+        break;
+    }
+    case SQLITE_FLOAT: {
+        image.append('R');
+        const double number = sqlite3_value_double(value);
+        quint64 bits = 0;
+        std::memcpy(&bits, &number, 8);
+        bits = qToLittleEndian(bits);
+        image.append(reinterpret_cast<const char*>(&bits), 8);
+        break;
+    }
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const bool text = sqlite3_value_type(value) == SQLITE_TEXT;
+        const void* bytes = text ? static_cast<const void*>(sqlite3_value_text(value)) : sqlite3_value_blob(value);
+        const int length = sqlite3_value_bytes(value);
+        image.append(text ? 'T' : 'B');
+        const auto size = qToLittleEndian(static_cast<quint32>(length));
+        image.append(reinterpret_cast<const char*>(&size), 4);
+        if (length > 0)
+            image.append(static_cast<const char*>(bytes), length);
+        break;
+    }
+    default:
+        image.append('N');
+    }
+}
+
+void rowImageFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    QByteArray image;
+    for (int i = 0; i < argc; ++i)
+        appendValue(image, argv[i]);
+    sqlite3_result_blob(context, image.constData(), static_cast<int>(image.size()), SQLITE_TRANSIENT);
+}
+
+void recordingFunction(sqlite3_context* context, int, sqlite3_value**) {
+    const auto* recording = static_cast<const std::int64_t*>(sqlite3_user_data(context));
+    if (*recording == 0)
+        sqlite3_result_null(context);
+    else
+        sqlite3_result_int64(context, *recording);
+}
+
+struct Value {
+    char type = 'N';
+    std::int64_t integer = 0;
+    double real = 0;
+    QByteArray bytes;
+};
+
+std::vector<Value> decode(const QByteArray& image) {
+    std::vector<Value> values;
+    qsizetype at = 0;
+    const auto take = [&](qsizetype n) {
+        if (at + n > image.size())
+            throw Error(QStringLiteral("Ångraloggen är skadad."));
+        const char* start = image.constData() + at;
+        at += n;
+        return start;
+    };
+    while (at < image.size()) {
+        Value value;
+        value.type = *take(1);
+        switch (value.type) {
+        case 'I':
+            value.integer = static_cast<std::int64_t>(qFromLittleEndian<quint64>(take(8)));
+            break;
+        case 'R': {
+            const quint64 bits = qFromLittleEndian<quint64>(take(8));
+            std::memcpy(&value.real, &bits, 8);
+            break;
+        }
+        case 'T':
+        case 'B': {
+            const auto length = static_cast<qsizetype>(qFromLittleEndian<quint32>(take(4)));
+            value.bytes = QByteArray(take(length), length);
+            break;
+        }
+        case 'N':
+            break;
+        default:
+            throw Error(QStringLiteral("Ångraloggen är skadad."));
+        }
+        values.push_back(std::move(value));
+    }
+    return values;
+}
+
+QString quoted(const QString& identifier) {
+    return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+struct Columns {
+    QStringList names;
+    bool keyIsRowid = false; // one column is the rowid under a name of its own
+};
+
+Columns columnsOf(Database& db, const QString& table) {
+    Columns columns;
+    int keys = 0;
+    bool integerKey = false;
+    Statement info(db, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)));
+    while (info.step()) {
+        columns.names << info.textValue(1);
+        if (info.intValue(5) > 0) {
+            ++keys;
+            integerKey = info.textValue(2).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+        }
+    }
+    columns.keyIsRowid = keys == 1 && integerKey;
+    if (columns.names.isEmpty())
+        throw Error(QStringLiteral("Tabellen %1 finns inte.").arg(table));
+    return columns;
+}
+
+QString imageExpression(const QStringList& names, const QString& prefix) {
+    QStringList parts;
+    for (const QString& name : names)
+        parts << prefix + quoted(name);
+    return QStringLiteral("row_image(%1)").arg(parts.join(QLatin1String(", ")));
+}
+
+void bindValue(sqlite3_stmt* statement, int index, const Value& value) {
+    switch (value.type) {
+    case 'I':
+        sqlite3_bind_int64(statement, index, value.integer);
+        break;
+    case 'R':
+        sqlite3_bind_double(statement, index, value.real);
+        break;
+    case 'T':
+        sqlite3_bind_text(statement, index, value.bytes.constData(), static_cast<int>(value.bytes.size()),
+                          SQLITE_TRANSIENT);
+        break;
+    case 'B':
+        sqlite3_bind_blob(statement, index, value.bytes.constData(), static_cast<int>(value.bytes.size()),
+                          SQLITE_TRANSIENT);
+        break;
+    default:
+        sqlite3_bind_null(statement, index);
+    }
+}
+
+// Runs `sql` with the values bound from 1 and `rowid` after them.
+void run(Database& db, const QString& sql, const std::vector<Value>& values, std::int64_t rowid) {
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db.handle(), utf8.constData(), static_cast<int>(utf8.size()), &statement, nullptr) !=
+        SQLITE_OK)
+        db.fail(QStringLiteral("Databasfel"));
+    int index = 1;
+    for (const Value& value : values)
+        bindValue(statement, index++, value);
+    sqlite3_bind_int64(statement, index, rowid);
+    const int rc = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        db.fail(QStringLiteral("Databasfel"));
+}
+
+// A key written back is no longer missing.
+void takeOffMissingKeys(Database& db, const QString& table, std::int64_t rowid) {
+    Statement range(db, QStringLiteral("SELECT rowid, FromKey, ToKey FROM MissingKeys WHERE TableName = ?1 AND "
+                                       "FromKey <= ?2 AND ToKey >= ?2"));
+    range.bindText(1, table);
+    range.bindInt(2, rowid);
+    if (!range.step())
+        return;
+    const std::int64_t entry = range.intValue(0);
+    const std::int64_t from = range.intValue(1);
+    const std::int64_t to = range.intValue(2);
+    range.reset();
+    Statement remove(db, QStringLiteral("DELETE FROM MissingKeys WHERE rowid = ?1"));
+    remove.bindInt(1, entry);
+    remove.step();
+    Statement add(db, QStringLiteral("INSERT INTO MissingKeys (TableName, FromKey, ToKey) VALUES (?1, ?2, ?3)"));
+    for (const auto& [low, high] : {std::pair{from, rowid - 1}, std::pair{rowid + 1, to}}) {
+        if (low > high)
+            continue;
+        add.reset();
+        add.bindText(1, table);
+        add.bindInt(2, low);
+        add.bindInt(3, high);
+        add.step();
+    }
+}
+
+} // namespace
+
+void registerFunctions(sqlite3* db, const std::int64_t* recording) {
+    sqlite3_create_function(db, "row_image", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, rowImageFunction, nullptr,
+                            nullptr);
+    sqlite3_create_function(db, "undo_recording", 0, SQLITE_UTF8, const_cast<std::int64_t*>(recording),
+                            recordingFunction, nullptr, nullptr);
+}
+
+void install(Database& db, const QStringList& tables) {
+    for (const QString& table : tables) {
+        const QStringList names = columnsOf(db, table).names;
+        const QString literal =
+            QLatin1Char('\'') + QString(table).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+        const struct {
+            const char* event;
+            QString before;
+            QString after;
+            const char* row;
+        } kinds[] = {
+            {"INSERT", QStringLiteral("NULL"), imageExpression(names, QStringLiteral("NEW.")), "NEW"},
+            {"UPDATE", imageExpression(names, QStringLiteral("OLD.")), imageExpression(names, QStringLiteral("NEW.")),
+             "NEW"},
+            {"DELETE", imageExpression(names, QStringLiteral("OLD.")), QStringLiteral("NULL"), "OLD"},
+        };
+        for (const auto& kind : kinds) {
+            const QString name = quoted(QStringLiteral("Recorded%1%2").arg(table, QLatin1String(kind.event)));
+            db.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER %2 ON main.%3 WHEN undo_recording() "
+                                   "IS NOT NULL BEGIN INSERT INTO UndoRow (Change, TableName, RowKey, Before, "
+                                   "After) VALUES (undo_recording(), %4, %5.rowid, %6, %7); END")
+                        .arg(name, QLatin1String(kind.event), quoted(table), literal, QLatin1String(kind.row),
+                             kind.before, kind.after)
+                        .toUtf8()
+                        .constData());
+        }
+    }
+}
+
+QByteArray imageOf(Database& db, const QString& table, std::int64_t rowid) {
+    const Columns columns = columnsOf(db, table);
+    Statement query(db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
+                            .arg(imageExpression(columns.names, QString()), quoted(table)));
+    query.bindInt(1, rowid);
+    if (!query.step())
+        return {};
+    QByteArray image = query.blobValue(0);
+    // A row of no columns cannot be: an image is never empty for a stored row.
+    return image.isEmpty() ? QByteArray(1, 'N') : image;
+}
+
+void restore(Database& db, const QString& table, std::int64_t rowid, const QByteArray& image) {
+    const Columns columns = columnsOf(db, table);
+    if (image.isEmpty()) {
+        run(db, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoted(table)), {}, rowid);
+        return;
+    }
+    const std::vector<Value> values = decode(image);
+    if (values.size() != static_cast<size_t>(columns.names.size()))
+        throw Error(QStringLiteral("Ångraloggen passar inte tabellen %1.").arg(table));
+    QStringList names;
+    QStringList marks;
+    QStringList assignments;
+    for (qsizetype i = 0; i < columns.names.size(); ++i) {
+        names << quoted(columns.names[i]);
+        marks << QStringLiteral("?%1").arg(i + 1);
+        assignments << QStringLiteral("%1 = ?%2").arg(quoted(columns.names[i])).arg(i + 1);
+    }
+    const QString rowidMark = QStringLiteral("?%1").arg(columns.names.size() + 1);
+    if (!imageOf(db, table, rowid).isEmpty()) {
+        run(db,
+            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = %3")
+                .arg(quoted(table), assignments.join(QLatin1String(", ")), rowidMark),
+            values, rowid);
+        return;
+    }
+    // The key column of a table keyed by rowid carries the key in the image itself.
+    if (columns.keyIsRowid)
+        run(db,
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(quoted(table), names.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
+            values, rowid);
+    else
+        run(db,
+            QStringLiteral("INSERT INTO %1 (%2, rowid) VALUES (%3, %4)")
+                .arg(quoted(table), names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")), rowidMark),
+            values, rowid);
+    if (db.keepsRowCount(table))
+        takeOffMissingKeys(db, table, rowid);
+}
+
+} // namespace store::rowhistory

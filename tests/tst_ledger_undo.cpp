@@ -1,0 +1,263 @@
+// Taking changes back and making them again, exactly, from the undo log kept in the database.
+#include "LedgerFixture.h"
+#include "ledger/Accounts.h"
+#include "ledger/Chart.h"
+#include "ledger/Entries.h"
+#include "ledger/Recurring.h"
+#include "ledger/Undo.h"
+
+#include <QtTest>
+#include <functional>
+#include <sqlite3.h>
+
+using ledger::Refusal;
+
+namespace {
+
+constexpr qint64 kUnits = 10000;
+
+store::ParsedAmount typed(qint64 units) {
+    return {store::ParseStatus::Ok, units};
+}
+
+// Every row of the five tables with its key, each value with its type, read through a connection of its own.
+QString dump(const TempDatabase& db) {
+    sqlite3* handle = nullptr;
+    sqlite3_open_v2(db.dbFile().toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    QStringList lines;
+    for (const char* table : {"Konto2", "Inkomst", "Utgift", "Kontoplan", "Period"}) {
+        sqlite3_stmt* rows = nullptr;
+        sqlite3_prepare_v2(handle, QByteArray("SELECT rowid, * FROM ").append(table).append(" ORDER BY rowid"), -1,
+                           &rows, nullptr);
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            QStringList values{QString::fromLatin1(table)};
+            for (int i = 0; i < sqlite3_column_count(rows); ++i) {
+                const int type = sqlite3_column_type(rows, i);
+                values << QStringLiteral("%1:%2").arg(type).arg(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows, i))));
+            }
+            lines << values.join(u'|');
+        }
+        sqlite3_finalize(rows);
+    }
+    sqlite3_close(handle);
+    return lines.join(u'\n');
+}
+
+// Accounts 1 "Lön" (1 000,00) and 2 "Spar" (0); three expenses and an income on account 1; one recurring expense
+// due since 1 March; a budget on 4100.
+struct Fixture : LedgerFixture {
+    Fixture() {
+        db.sql(QStringLiteral("INSERT INTO Konto2 (Konto, Knamn, Ktyp, Ksumma, Kdebit) VALUES (1, 'Lön', 'Lönekonto', "
+                              "10000000, 'D'), (2, 'Spar', 'Sparkonto', 0, 'D')"));
+        for (int i = 1; i <= 3; ++i)
+            db.sql(QStringLiteral("INSERT INTO Utgift (UtDatum, UtKonto, UtYear, UtMonth, UtSumma, UtPKonto) VALUES "
+                                  "('2026-03-0%1', '1', 2026, 3, %2, '4100')")
+                       .arg(i)
+                       .arg(i * 12345));
+        db.sql(QStringLiteral("INSERT INTO Inkomst (InDatum, InKonto, InYear, InMonth, InSumma, InTyp) VALUES "
+                              "('2026-03-01', '1', 2026, 3, 250000, '1100')"));
+        db.sql(QStringLiteral("INSERT INTO Period (PeriodNamn, PeriodKP, PeriodSumma, PeriodIntervall, PeriodKonto, "
+                              "PeriodNext) VALUES ('Hyra', '3100', 80000000, 1, '1', '2026-03-01')"));
+        db.sql(QStringLiteral("UPDATE Kontoplan SET KPBudget = 1500.5 WHERE KPnummer = '4100'"));
+        open();
+    }
+    qint64 loggedCount() { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM UndoLog")).toLongLong(); }
+};
+
+using Change = std::function<bool(ledger::Session&)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(ledger::Refusal)
+
+class LedgerUndoTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { useTestLocale(); }
+
+    void everyChange_undoesToTheSameRowsAndRedoesToTheSameRows_data() {
+        QTest::addColumn<Change>("change");
+        using ledger::EntryKind;
+        QTest::newRow("create account") << Change([](ledger::Session& s) {
+            return ledger::createAccount(s, {QStringLiteral("Ny"), {}, QStringLiteral("Plånbok"), typed(5), {}}).ok();
+        });
+        QTest::newRow("delete account with rows")
+            << Change([](ledger::Session& s) { return ledger::deleteAccount(s, 1).ok(); });
+        QTest::newRow("add expense") << Change([](ledger::Session& s) {
+            return ledger::addEntry(s, {EntryKind::Expense,
+                                        QStringLiteral("1"),
+                                        QStringLiteral("4100"),
+                                        typed(8990000),
+                                        QStringLiteral("2026-03-02"),
+                                        {2026, 3}})
+                .ok();
+        });
+        QTest::newRow("add income") << Change([](ledger::Session& s) {
+            return ledger::addEntry(s, {EntryKind::Income,
+                                        QStringLiteral("2"),
+                                        QStringLiteral("1100"),
+                                        typed(1),
+                                        QStringLiteral("2026-03-02"),
+                                        {2026, 4}})
+                .ok();
+        });
+        QTest::newRow("expense on 9900") << Change([](ledger::Session& s) {
+            return ledger::addEntry(s, {EntryKind::Expense,
+                                        QStringLiteral("1"),
+                                        ledger::kNoExpenseRowCategory,
+                                        typed(3),
+                                        QStringLiteral("2026-03-02"),
+                                        {2026, 3}})
+                .ok();
+        });
+        QTest::newRow("delete middle expense")
+            << Change([](ledger::Session& s) { return ledger::deleteEntry(s, EntryKind::Expense, 2).ok(); });
+        QTest::newRow("delete last expense")
+            << Change([](ledger::Session& s) { return ledger::deleteEntry(s, EntryKind::Expense, 3).ok(); });
+        QTest::newRow("delete income") << Change(
+            [](ledger::Session& s) { return ledger::deleteEntry(s, EntryKind::Income, 1).ok(); });
+        QTest::newRow("transfer") << Change([](ledger::Session& s) {
+            return ledger::transfer(s, {QStringLiteral("1"), QStringLiteral("2"), typed(1234567)}).ok();
+        });
+        QTest::newRow("booking") << Change(
+            [](ledger::Session& s) { return ledger::bookDueRecurring(s, s.now()).booked == 1; });
+        QTest::newRow("save recurring") << Change([](ledger::Session& s) {
+            return ledger::saveRecurring(s, {typed(-7), QStringLiteral("Bidrag"), QStringLiteral("3100"),
+                                             QStringLiteral("2"), 3, QDate(2026, 5, 31)})
+                .ok();
+        });
+        QTest::newRow("delete recurring")
+            << Change([](ledger::Session& s) { return ledger::deleteRecurring(s, 1).ok(); });
+        QTest::newRow("add category") << Change([](ledger::Session& s) {
+            return ledger::addCategory(s, QStringLiteral("4150"), QStringLiteral("Godis"),
+                                       ledger::CategoryType::Expense)
+                .ok();
+        });
+        QTest::newRow("set budget over a budget with decimals")
+            << Change([](ledger::Session& s) { return ledger::setBudget(s, QStringLiteral("4100"), 2000).ok(); });
+        QTest::newRow("remove budget") << Change(
+            [](ledger::Session& s) { return ledger::setBudget(s, QStringLiteral("4100"), std::nullopt).ok(); });
+    }
+    void everyChange_undoesToTheSameRowsAndRedoesToTheSameRows() {
+        QFETCH(Change, change);
+        Fixture f;
+        const QString before = dump(f.db);
+        QVERIFY(change(f.session));
+        const QString after = dump(f.db);
+        QVERIFY(after != before);
+        QCOMPARE(f.loggedCount(), 1);
+
+        const auto undone = ledger::undo(f.session);
+        QVERIFY(undone.ok());
+        QVERIFY(!undone.value.isEmpty());
+        QCOMPARE(dump(f.db), before);
+        QCOMPARE(ledger::undo(f.session).refusal, Refusal::NothingToUndo);
+
+        QVERIFY(ledger::redo(f.session).ok());
+        QCOMPARE(dump(f.db), after);
+        QCOMPARE(ledger::redo(f.session).refusal, Refusal::NothingToRedo);
+        QVERIFY(ledger::undo(f.session).ok());
+        QCOMPARE(dump(f.db), before);
+
+        // The tables follow: counts and positions as the rows stand, the kept counts too.
+        QCOMPARE(f.session.utgift.recordCount(),
+                 f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Utgift")).toLongLong());
+        QCOMPARE(f.db.scalar(QStringLiteral("SELECT Rows FROM RowCounts WHERE TableName = 'Utgift'")).toLongLong(),
+                 f.session.utgift.recordCount());
+        QVERIFY(f.session.utgift.moveToRow(1));
+        QCOMPARE(f.session.utgift.currentRowId(), 2);
+        QCOMPARE(f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM MissingKeys m JOIN Utgift u ON u.Id BETWEEN "
+                                            "m.FromKey AND m.ToKey WHERE m.TableName = 'Utgift'"))
+                     .toLongLong(),
+                 0);
+    }
+
+    void changesAreTakenBackNewestFirst_andANewChangeDropsTheRedoSide() {
+        Fixture f;
+        const QString start = dump(f.db);
+        QVERIFY(ledger::transfer(f.session, {QStringLiteral("1"), QStringLiteral("2"), typed(kUnits)}).ok());
+        const QString afterFirst = dump(f.db);
+        QVERIFY(ledger::transfer(f.session, {QStringLiteral("2"), QStringLiteral("1"), typed(kUnits / 2)}).ok());
+        QVERIFY(ledger::undo(f.session).ok());
+        QCOMPARE(dump(f.db), afterFirst);
+        QVERIFY(ledger::undo(f.session).ok());
+        QCOMPARE(dump(f.db), start);
+        QVERIFY(ledger::redo(f.session).ok());
+        QCOMPARE(dump(f.db), afterFirst);
+        QVERIFY(ledger::setBudget(f.session, QStringLiteral("4100"), 7).ok());
+        QCOMPARE(ledger::redo(f.session).refusal, Refusal::NothingToRedo);
+        const std::vector<ledger::LoggedChange> log = ledger::loggedChanges(f.session);
+        QCOMPARE(log.size(), 2u);
+        QVERIFY(log[0].description.startsWith(QStringLiteral("budget")));
+        QCOMPARE(log[1].description, QStringLiteral("överföring %1 från Lön till Spar").arg(store::money2(kUnits)));
+    }
+
+    void undo_refusesAndChangesNothing_data() {
+        QTest::addColumn<QString>("outside"); // SQL another program runs after the change
+        QTest::addColumn<Refusal>("refusal");
+        QTest::newRow("balance changed by another program")
+            << "UPDATE Konto2 SET Ksumma = Ksumma + 1 WHERE Konto = 3" << Refusal::ChangedElsewhere;
+        QTest::newRow("account deleted by another program")
+            << "DELETE FROM Konto2 WHERE Konto = 3" << Refusal::ChangedElsewhere;
+        QTest::newRow("an expense on the new account since")
+            << "INSERT INTO Utgift (UtKonto, UtSumma) VALUES ('3', 1)" << Refusal::StillUsed;
+        QTest::newRow("a recurring expense on it since")
+            << "INSERT INTO Period (PeriodNamn, PeriodKonto) VALUES ('x', '3')" << Refusal::StillUsed;
+    }
+    void undo_refusesAndChangesNothing() {
+        QFETCH(QString, outside);
+        QFETCH(Refusal, refusal);
+        Fixture f;
+        QVERIFY(
+            ledger::createAccount(f.session, {QStringLiteral("Ny"), {}, QStringLiteral("Plånbok"), typed(5), {}}).ok());
+        f.db.sql(outside);
+        const QString before = dump(f.db);
+        QCOMPARE(ledger::undo(f.session).refusal, refusal);
+        QCOMPARE(dump(f.db), before);
+        QCOMPARE(f.db.scalar(QStringLiteral("SELECT Undone FROM UndoLog")).toInt(), 0);
+    }
+
+    void log_agreesWithTheRowsUntilAnotherProgramChangesOne() {
+        Fixture f;
+        QVERIFY(ledger::transfer(f.session, {QStringLiteral("1"), QStringLiteral("2"), typed(5)}).ok());
+        QVERIFY(ledger::deleteEntry(f.session, ledger::EntryKind::Expense, 2).ok());
+        QVERIFY(ledger::undo(f.session).ok());
+        QVERIFY(ledger::undoLogDisagreements(f.session).isEmpty());
+        f.db.sql(QStringLiteral("UPDATE Konto2 SET Knamn = 'Annat' WHERE Konto = 2"));
+        QCOMPARE(ledger::undoLogDisagreements(f.session), QStringList{QStringLiteral("Konto2 rad 2")});
+    }
+
+    // The log is written in the change's own transaction: a change that fails leaves no trace in it.
+    void failedChange_leavesNothingLogged() {
+        Fixture f;
+        f.session.database.setWriteHook([](const QString& table) {
+            if (table == QLatin1String("Konto2"))
+                throw store::Error(QStringLiteral("disken är full"));
+        });
+        QVERIFY_THROWS_EXCEPTION(store::Error, (void)ledger::addEntry(f.session, {ledger::EntryKind::Expense,
+                                                                                  QStringLiteral("1"),
+                                                                                  QStringLiteral("4100"),
+                                                                                  typed(1),
+                                                                                  QStringLiteral("d"),
+                                                                                  {2026, 3}}));
+        f.session.database.setWriteHook({});
+        QCOMPARE(f.loggedCount(), 0);
+        QCOMPARE(f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM UndoRow")).toLongLong(), 0);
+        QVERIFY(ledger::transfer(f.session, {QStringLiteral("1"), QStringLiteral("2"), typed(1)}).ok());
+        QCOMPARE(f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM UndoRow")).toLongLong(), 2);
+    }
+
+    void log_keepsTheNewestChanges() {
+        Fixture f;
+        for (int i = 0; i < ledger::kKeptChanges + 5; ++i)
+            QVERIFY(ledger::setBudget(f.session, QStringLiteral("4100"), 1 + i).ok());
+        QCOMPARE(f.loggedCount(), ledger::kKeptChanges);
+        QCOMPARE(f.db.scalar(QStringLiteral("SELECT MIN(Id) FROM UndoLog")).toLongLong(), 6);
+        QCOMPARE(f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM UndoRow WHERE Change < 6")).toLongLong(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(LedgerUndoTest)
+#include "tst_ledger_undo.moc"

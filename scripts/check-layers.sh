@@ -9,9 +9,10 @@ allowed() {
     store) echo "store" ;;
     ledger) echo "store ledger" ;;
     widgets) echo "store ledger widgets" ;;
-    accounts | transactions | budget | update) echo "store ledger widgets accounts transactions budget update" ;;
+    accounts | transactions | budget | update | history)
+        echo "store ledger widgets accounts transactions budget update history" ;;
     cli) echo "store ledger cli" ;;
-    app) echo "store ledger widgets accounts transactions budget update app" ;;
+    app) echo "store ledger widgets accounts transactions budget update history app" ;;
     *) echo "" ;;
     esac
 }

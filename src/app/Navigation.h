@@ -14,4 +14,5 @@ public:
     virtual void openRecurring() = 0;
     virtual void openAddCategory() = 0;
     virtual void openDetail(const ReportCell& cell, const QDateTime& year) = 0;
+    virtual void openUndoList() = 0;
 };

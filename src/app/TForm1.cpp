@@ -4,6 +4,7 @@
 #include "app/Navigation.h"
 #include "budget/BudgetPanel.h"
 #include "budget/ChartPanel.h"
+#include "history/UndoCommands.h"
 #include "ledger/Recurring.h"
 #include "ledger/Session.h"
 #include "transactions/EntryPanel.h"
@@ -46,6 +47,8 @@ TForm1::TForm1(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener,
     m_bar->addPanel(m_chart, QStringLiteral("Kontoplan && Inställningar"));
     m_bar->setActiveTabIndex(0);
     m_version = new VersionPrompt([this] { return m_session.versionNumber; }, dialogs, urlOpener, this);
+    m_undo = new UndoCommands(session, dialogs, *this);
+    connect(m_undo, &UndoCommands::noted, m_bar, &NavBar::showNote);
 
     connectGuarded(m_accountsPanel, &AccountsPanel::createAccountRequested, this, m_dialogs,
                    [this] { AdvGlowButton1Click(); });
@@ -54,6 +57,7 @@ TForm1::TForm1(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener,
     connectGuarded(m_expense, &EntryPanel::recurringRequested, this, m_dialogs, [this] { AdvGlowButton12Click(); });
     connectGuarded(m_chart, &ChartPanel::addCategoryRequested, this, m_dialogs, [this] { Lggtillkonto1Click(); });
     connectGuarded(m_chart, &ChartPanel::versionCheckRequested, this, m_dialogs, [this] { AdvGlowButton14Click(); });
+    connectGuarded(m_chart, &ChartPanel::undoListRequested, this, m_dialogs, [this] { m_navigation.openUndoList(); });
     connectGuarded(m_budget, &BudgetPanel::printAccountListRequested, this, m_dialogs,
                    [this] { SkrivUtKontolista1Click(); });
     connectGuarded(m_budget, &BudgetPanel::detailRequested, this, m_dialogs,
@@ -218,6 +222,14 @@ void TForm1::SkrivUtKontolista1Click() {
 
 bool TForm1::reportShowsYear() const {
     return m_budget->showsYearReport();
+}
+
+void TForm1::undo() {
+    m_undo->undo();
+}
+
+void TForm1::redo() {
+    m_undo->redo();
 }
 
 void TForm1::AdvGlowButton14Click() {

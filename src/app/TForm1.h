@@ -12,6 +12,7 @@ class EntryPanel;
 class Navigation;
 class NavBar;
 class UrlOpener;
+class UndoCommands;
 class VersionPrompt;
 namespace ledger {
 class Session;
@@ -78,6 +79,10 @@ public:
     void SkrivUtKontolista1Click();
     bool reportShowsYear() const;
 
+    // Undo and redo (Ctrl+Z, Ctrl+Y).
+    void undo();
+    void redo();
+
     // Version check.
     void AdvGlowButton14Click();
     void HTTPGetstringDoneString(const QString& text);
@@ -96,5 +101,6 @@ private:
     BudgetPanel* m_budget = nullptr;
     ChartPanel* m_chart = nullptr;
     VersionPrompt* m_version = nullptr;
+    UndoCommands* m_undo = nullptr;
     bool m_inFormShow = false;
 };

@@ -6,6 +6,7 @@
 #include "app/TSplash.h"
 #include "budget/TDetail.h"
 #include "budget/TForm5.h"
+#include "history/UndoWindow.h"
 #include "ledger/Session.h"
 #include "transactions/TForm3.h"
 #include "widgets/Dialogs.h"
@@ -25,6 +26,7 @@ void WindowFlow::createWindows() {
     m_form5 = std::make_unique<TForm5>(*m_form1, m_session, m_dialogs);
     m_form6 = std::make_unique<TForm6>(*m_form1, m_session, m_dialogs, m_accounts);
     m_form7 = std::make_unique<TForm7>(*m_form1, m_session, m_dialogs, m_accounts);
+    m_undoWindow = std::make_unique<UndoWindow>(*m_form1, m_session, m_dialogs);
 }
 
 void WindowFlow::runStartup() {
@@ -77,4 +79,8 @@ void WindowFlow::openAddCategory() {
 
 void WindowFlow::openDetail(const ReportCell& cell, const QDateTime& year) {
     m_detail->showForCell(cell, year);
+}
+
+void WindowFlow::openUndoList() {
+    m_undoWindow->showModalFromMain();
 }

@@ -14,6 +14,7 @@ class TForm5;
 class TForm6;
 class TForm7;
 class TSplash;
+class UndoWindow;
 class UrlOpener;
 namespace ledger {
 class Session;
@@ -29,7 +30,8 @@ public:
     WindowFlow(const WindowFlow&) = delete;
     WindowFlow& operator=(const WindowFlow&) = delete;
 
-    // Creates the windows in the order TForm1, TSplash, TForm3, TDetail, TForm5, TForm6, TForm7.
+    // Creates the windows in the order TForm1, TSplash, TForm3, TDetail, TForm5, TForm6, TForm7, then the windows
+    // of what the program does beyond them.
     void createWindows();
 
     // The start-up sequence (splash, database, lists, the day's copy, the booking of recurring expenses, the break
@@ -45,6 +47,7 @@ public:
     TForm5& form5() { return *m_form5; }
     TForm6& form6() { return *m_form6; }
     TForm7& form7() { return *m_form7; }
+    UndoWindow& undoWindow() { return *m_undoWindow; }
     AccountLists& accounts() { return m_accounts; }
     CategoryLists& categories() { return m_categories; }
 
@@ -53,6 +56,7 @@ public:
     void openRecurring() override;
     void openAddCategory() override;
     void openDetail(const ReportCell& cell, const QDateTime& year) override;
+    void openUndoList() override;
 
 private:
     void runStartup();
@@ -73,4 +77,5 @@ private:
     std::unique_ptr<TForm5> m_form5;
     std::unique_ptr<TForm6> m_form6;
     std::unique_ptr<TForm7> m_form7;
+    std::unique_ptr<UndoWindow> m_undoWindow;
 };

@@ -40,11 +40,15 @@ ChartPanel::ChartPanel(ledger::Session& session, Dialogs& dialogs, QWidget* pare
     QPushButton* version = controls::button(this, QStringLiteral("AdvGlowButton14"), QStringLiteral("Ny version ?"),
                                             QRect(616, 256, 97, 21));
     version->setToolTip(QStringLiteral("Kontrollera om det finns ny version"));
+    QPushButton* changes = controls::button(this, QStringLiteral("UndoListButton"),
+                                            QStringLiteral("Ångra och gör om ändringar…"), QRect(544, 300, 201, 24));
+    changes->setToolTip(QStringLiteral("De senaste ändringarna, att ångra eller göra om (Ctrl+Z, Ctrl+Y)"));
 
     connect(m_chart, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_menu->popup(m_chart->viewport()->mapToGlobal(at)); });
     connect(add, &QAction::triggered, this, &ChartPanel::addCategoryRequested);
     connect(version, &QPushButton::clicked, this, &ChartPanel::versionCheckRequested);
+    connect(changes, &QPushButton::clicked, this, &ChartPanel::undoListRequested);
     connectGuarded(m_breakDay, &QSpinBox::textChanged, this, m_dialogs, [this] { DBAdvSpinEdit1Change(); });
 }
 

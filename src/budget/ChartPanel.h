@@ -25,6 +25,7 @@ public:
 signals:
     void addCategoryRequested();  // "Lägg till i kontoplan"
     void versionCheckRequested(); // "Ny version ?"
+    void undoListRequested();     // the list of recent changes
 
 private:
     ledger::Session& m_session;

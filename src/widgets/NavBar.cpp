@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,6 +32,15 @@ NavBar::NavBar(QWidget* parent) : QWidget(parent) {
     m_caption->setStyleSheet(
         QStringLiteral("color: white; font-family: Tahoma; font-size: 15px; font-weight: bold; padding-left: 8px;"
                        "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #5987D6, stop:1 #033893);"));
+    m_note = new QLabel(m_caption);
+    m_note->setObjectName(QStringLiteral("StatusNote"));
+    m_note->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_note->setStyleSheet(QStringLiteral("color: white; font-family: Tahoma; font-size: 11px; background: transparent;"
+                                         " padding-right: 8px;"));
+    m_noteTimer = new QTimer(this);
+    m_noteTimer->setSingleShot(true);
+    m_noteTimer->setInterval(6000);
+    connect(m_noteTimer, &QTimer::timeout, m_note, &QLabel::clear);
     m_stack = new QStackedWidget(this);
     m_stack->setFixedHeight(389);
     m_buttonArea = new QWidget(this);
@@ -75,6 +85,14 @@ int NavBar::activeTabIndex() const {
 void NavBar::setActiveTabIndex(int index) {
     if (index >= 0 && index < m_stack->count())
         m_stack->setCurrentIndex(index);
+}
+
+void NavBar::showNote(const QString& text) {
+    // The note takes the strip's right part and leaves the caption its room.
+    m_note->setGeometry(200, 0, std::max(0, m_caption->width() - 200), m_caption->height());
+    m_note->setText(m_note->fontMetrics().elidedText(text, Qt::ElideRight, m_note->width() - 8));
+    m_note->setToolTip(text);
+    m_noteTimer->start();
 }
 
 QWidget* NavBar::panel(int index) const {

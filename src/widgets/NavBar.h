@@ -6,6 +6,7 @@
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class QTimer;
 
 // An office-style navigation bar: a caption strip with the active tab's caption, the active tab's panel, and
 // one button per tab stacked below it.
@@ -22,6 +23,8 @@ public:
     QWidget* panel(int index) const;
     QPushButton* tabButton(int index) const { return m_buttons.at(static_cast<size_t>(index)); }
     QString caption(int index) const;
+    // A short note at the right of the caption strip, gone after a few seconds.
+    void showNote(const QString& text);
 
 signals:
     void activeTabChanged(int index);
@@ -30,6 +33,8 @@ private:
     void updateButtons();
 
     QLabel* m_caption = nullptr;
+    QLabel* m_note = nullptr;
+    QTimer* m_noteTimer = nullptr;
     QStackedWidget* m_stack = nullptr;
     QWidget* m_buttonArea = nullptr;
     std::vector<QPushButton*> m_buttons;

@@ -597,9 +597,23 @@ int runSuite(const QString& workDirectory, const QString& only) {
             fillIncome, [&] { f.AdvGlowButton4Click(); }, plainIncome);
         const auto [removal, removalReference] = alternate(
             lastExpense, [&] { f.UtgridRightClickCell(1, 1); }, plainDelete);
-        report(QStringLiteral("add expense, durable"), expense, expenseReference, 1.3);
-        report(QStringLiteral("add income, durable"), income, incomeReference, 1.3);
+        // Undo takes back an expense just added, redo makes it again; the references write the same rows.
+        const auto addOne = [&] {
+            fillExpense();
+            f.AdvGlowButton8Click();
+        };
+        const auto [undo, undoReference] = alternate(addOne, [&] { f.undo(); }, plainDelete);
+        const auto [redo, redoReference] = alternate(
+            [&] {
+                addOne();
+                f.undo();
+            },
+            [&] { f.redo(); }, plainExpense);
+        report(QStringLiteral("add expense, durable"), expense, expenseReference, 1.15);
+        report(QStringLiteral("add income, durable"), income, incomeReference, 1.15);
         report(QStringLiteral("delete expense, durable"), removal, removalReference, 1.3);
+        report(QStringLiteral("undo of an expense, durable"), undo, undoReference, 1.3);
+        report(QStringLiteral("redo of an expense, durable"), redo, redoReference, 1.3);
     }
 
     if (wants("kollaPeriod"))

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
+#include <QMenu>
 #include <QPushButton>
 
 namespace {
@@ -145,6 +146,16 @@ EntryPanel::EntryPanel(ledger::EntryKind kind, ledger::Session& session, Dialogs
     }
     QPushButton* addButton =
         controls::button(tools, design.add, QStringLiteral("Lägg Till Transaktion"), design.addGeometry);
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(income ? QStringLiteral("IncomeMenu") : QStringLiteral("ExpenseMenu"));
+    m_more = controls::button(tools, income ? QStringLiteral("IncomeMenuButton") : QStringLiteral("ExpenseMenuButton"),
+                              QStringLiteral("Mer ▾"), QRect(35, 326, 174, 22));
+    m_more->setToolTip(
+        QStringLiteral("Fler kommandon för %1").arg(income ? QStringLiteral("inkomster") : QStringLiteral("utgifter")));
+    m_more->hide();
+    connect(m_more, &QPushButton::clicked, this,
+            [this] { m_menu->popup(m_more->mapToGlobal(QPoint(0, m_more->height()))); });
+    connect(m_grid, &DataGrid::menuRequested, this, [this](const QPoint& at) { m_menu->popup(at); });
 
     connectGuarded(addButton, &QPushButton::clicked, this, m_dialogs, [this] { add(); });
     connectGuarded(m_account.names, &QComboBox::activated, this, m_dialogs, [this] { accountPicked(); });
@@ -187,6 +198,11 @@ void EntryPanel::add() {
     m_amount->clear();
     m_date->setDateTime(m_session.now());
     m_session.setBudgetMonthToToday();
+}
+
+void EntryPanel::showEvent(QShowEvent* event) {
+    m_more->setVisible(!m_menu->isEmpty());
+    QWidget::showEvent(event);
 }
 
 void EntryPanel::accountPicked() {

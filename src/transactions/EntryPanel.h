@@ -11,6 +11,8 @@ class DataGrid;
 class Dialogs;
 class MoneyEdit;
 class QDateEdit;
+class QMenu;
+class QPushButton;
 namespace ledger {
 class Session;
 }
@@ -37,6 +39,16 @@ public:
 
     void setDate(const QDateTime& when);
 
+    // The tab's menu of commands beyond the input panel (search, import, export, …), opened by its "Mer" button
+    // and by the keyboard's menu key on the grid. Others add their actions to it.
+    QMenu* commandMenu() const { return m_menu; }
+    DataGrid* grid() const { return m_grid; }
+    ledger::EntryKind kind() const { return m_kind; }
+
+protected:
+    // The "Mer" button shows once the menu holds a command.
+    void showEvent(QShowEvent* event) override;
+
 signals:
     void recurringRequested(); // "Återkommande Utgifter", on the expense tab
 
@@ -50,4 +62,6 @@ private:
     picklist::Pair m_category;
     MoneyEdit* m_amount = nullptr;
     QDateEdit* m_date = nullptr;
+    QMenu* m_menu = nullptr;
+    QPushButton* m_more = nullptr;
 };

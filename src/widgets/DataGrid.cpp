@@ -3,6 +3,7 @@
 #include "store/Table.h"
 #include "widgets/Look.h"
 
+#include <QContextMenuEvent>
 #include <QFont>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -390,6 +391,14 @@ void DataGrid::showEvent(QShowEvent* event) {
     QTableView::showEvent(event);
     if (m_syncPending)
         followCursor();
+}
+
+void DataGrid::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        const QRect cell = visualRect(currentIndex());
+        emit menuRequested(viewport()->mapToGlobal(cell.isValid() ? cell.bottomLeft() : QPoint(0, 0)));
+    }
+    event->accept();
 }
 
 void DataGrid::mousePressEvent(QMouseEvent* event) {

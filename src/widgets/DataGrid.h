@@ -105,9 +105,13 @@ signals:
     void clickCell(int gridRow, int gridColumn);
     void dblClickCell(int gridRow, int gridColumn);
     void rightClickCell(int gridRow, int gridColumn);
+    // The keyboard's menu key or Shift+F10: a menu of commands, at `globalPos` (the right click keeps its own
+    // meaning).
+    void menuRequested(const QPoint& globalPos);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;

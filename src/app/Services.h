@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUrl>
 
+class QCoreApplication;
 class QWidget;
 
 // The seams between the program and its surroundings: messages to the user, the time, the desktop.
@@ -25,6 +26,15 @@ public:
     void information(const QString& text) override;
     void error(const QString& text) override;
 };
+
+// A message as its box shows it: a lone carriage return (how some messages join their two lines) breaks the
+// line, and a line or a text too long for the screen is shortened in its middle with "…". Only the box shows it
+// so; the text itself is unchanged.
+QString shownMessageText(const QString& text);
+
+// Qt's own texts (the buttons of message boxes and other dialogs) in Swedish, whatever the system's language:
+// Qt's Swedish catalogue (Debian qt6-translations-l10n) where installed, and the standard buttons' texts.
+void useSwedishQtTexts(QCoreApplication& app);
 
 class Clock {
 public:

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Slantvis"));
     QApplication::setApplicationDisplayName(QStringLiteral("Slantvis"));
     QLocale::setDefault(QLocale::system());
+    useSwedishQtTexts(app);
     look::apply(app);
 
     Program program(ProgramOptions{});

@@ -11,8 +11,28 @@
 #include <QtTest>
 #include <sqlite3.h>
 
+void RecordingDialogs::warning(const QString& text) {
+    messages.push_back({QStringLiteral("warning"), text});
+    if (showBoxes)
+        m_boxes.warning(text);
+}
+
+void RecordingDialogs::information(const QString& text) {
+    messages.push_back({QStringLiteral("information"), text});
+    if (showBoxes)
+        m_boxes.information(text);
+}
+
+void RecordingDialogs::error(const QString& text) {
+    messages.push_back({QStringLiteral("error"), text});
+    if (showBoxes)
+        m_boxes.error(text);
+}
+
 bool RecordingDialogs::question(const QString& text) {
     messages.push_back({QStringLiteral("question"), text});
+    if (showBoxes)
+        return m_boxes.question(text);
     if (answers.empty())
         return true;
     const bool answer = answers.front();

@@ -8,7 +8,8 @@
 #include <functional>
 #include <memory>
 
-// Records every message and answers questions from a queue (Yes when the queue is empty).
+// Records every message and answers questions from a queue (Yes when the queue is empty). With `showBoxes` it
+// also shows each message in the program's own message box, and a question takes the box's answer.
 class RecordingDialogs final : public Dialogs {
 public:
     struct Message {
@@ -16,10 +17,10 @@ public:
         QString text;
     };
 
-    void warning(const QString& text) override { messages.push_back({QStringLiteral("warning"), text}); }
+    void warning(const QString& text) override;
     bool question(const QString& text) override;
-    void information(const QString& text) override { messages.push_back({QStringLiteral("information"), text}); }
-    void error(const QString& text) override { messages.push_back({QStringLiteral("error"), text}); }
+    void information(const QString& text) override;
+    void error(const QString& text) override;
 
     QStringList texts() const;
     QString last() const { return messages.empty() ? QString() : messages.back().text; }
@@ -27,6 +28,10 @@ public:
 
     std::vector<Message> messages;
     std::deque<bool> answers;
+    bool showBoxes = false;
+
+private:
+    MessageBoxDialogs m_boxes;
 };
 
 class FakeClock final : public Clock {

@@ -7,7 +7,10 @@
 #include "budget/TDetail.h"
 #include "budget/TForm5.h"
 #include "store/Backup.h"
+#include "store/Files.h"
 #include "transactions/TForm3.h"
+
+#include <unistd.h>
 
 Program::Program(ProgramOptions options)
     : konto(database, QStringLiteral("Konto2"), QStringLiteral("Konto")),
@@ -44,6 +47,20 @@ Program::~Program() {
     delete form3;
     delete splash;
     delete form1;
+    if (executableFolder >= 0)
+        ::close(executableFolder);
+}
+
+QString Program::databaseDirectoryBesideExecutable() {
+    const QByteArray executable =
+        m_options.executablePath.isEmpty() ? store::executablePath() : m_options.executablePath;
+    if (executableFolder >= 0)
+        ::close(executableFolder);
+    const QString folder = store::usableFolderOf(executable, &executableFolder);
+    if (folder.isEmpty())
+        throw store::Error(QStringLiteral("Slantvis kan inte avgöra i vilken katalog programmet ligger, och hittar "
+                                          "därför inte sin databaskatalog Db.\n\nProgrammet avslutas."));
+    return folder == QLatin1String("/") ? QStringLiteral("/Db") : folder + QStringLiteral("/Db");
 }
 
 void Program::createWindows() {
@@ -60,6 +77,7 @@ void Program::createWindows() {
 void Program::openTables() {
     // Every page is read for damage on the day's first start, before the day's copy is made from it.
     const bool copiedToday = store::hasBackupOf(databaseDirectory, clock().now().date());
+    firstStartToday = !copiedToday;
     database.open(databaseDirectory, copiedToday ? store::Database::Check::Small : store::Database::Check::Whole);
     for (store::Table* table : {&konto, &inkomst, &utgift, &kontoplan, &period})
         table->open();

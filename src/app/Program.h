@@ -21,6 +21,7 @@ class TForm7;
 
 struct ProgramOptions {
     QString databaseDirectory;     // the folder Db beside the executable unless a test says otherwise
+    QByteArray executablePath;     // the executable's path as the system gives it; /proc/self/exe unless set
     int splashMilliseconds = 3000; // the splash timer's interval
     Dialogs* dialogs = nullptr;    // defaults to message boxes
     Clock* clock = nullptr;        // defaults to the system clock
@@ -51,6 +52,9 @@ public:
 
     // Opens the five tables in the database directory, in the order Konto2, Inkomst, Utgift, Kontoplan, Period.
     void openTables();
+    // The folder Db beside the executable, found from the bytes of its path (a folder name need not be UTF-8).
+    // Throws store::Error when the system does not say where the executable is.
+    QString databaseDirectoryBesideExecutable();
 
     store::InstanceLock instanceLock; // one running program per database directory
     store::Database database;
@@ -61,12 +65,14 @@ public:
     store::Table period;    // Period
 
     QString databaseDirectory;
+    int executableFolder = -1;               // a descriptor of the executable's folder when its name is not UTF-8
     std::optional<store::Settings> settings; // present when data.ini existed at start-up
     int breakDay = 0;
     store::BudgetMonth budgetMonth;
     int versionNumber = 0;
     ReportCell reportCell;
     bool started = false;
+    bool firstStartToday = false; // no copy of today's database existed when the tables were opened
 
     TForm1* form1 = nullptr;
     TSplash* splash = nullptr;

@@ -369,9 +369,8 @@ void TForm1::runStartup() {
     p.splash->showModal();
     p.versionNumber = 203;
     if (p.databaseDirectory.isEmpty())
-        p.databaseDirectory = p.options().databaseDirectory.isEmpty()
-                                  ? QCoreApplication::applicationDirPath() + QStringLiteral("/Db")
-                                  : p.options().databaseDirectory;
+        p.databaseDirectory = p.options().databaseDirectory.isEmpty() ? p.databaseDirectoryBesideExecutable()
+                                                                      : p.options().databaseDirectory;
     try {
         if (QDir(p.databaseDirectory).exists())
             p.instanceLock.acquire(p.databaseDirectory);

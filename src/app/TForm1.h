@@ -151,4 +151,5 @@ private:
 
     Program& m_program;
     bool m_inFormShow = false;
+    bool m_showingUnusedBreakDay = false; // the control shows a break day that is not written back
 };

@@ -9,10 +9,24 @@
 void TForm1::readBreakDay() {
     const QString path = QDir(m_program.databaseDirectory).filePath(QStringLiteral("data.ini"));
     store::Settings file(path);
-    if (!file.exists())
+    const store::FileKind kind = file.kind();
+    if (kind == store::FileKind::Missing)
         return;
     m_program.settings.emplace(path);
     m_program.breakDay = m_program.settings->readBreakDay();
+    if (kind != store::FileKind::Regular) {
+        // Neither read nor written through: the default break day, and no write-back that would fail at every
+        // start. Said at the day's first start; a change of the control later says it cannot be written.
+        if (m_program.firstStartToday)
+            m_program.dialogs().warning(
+                store::notRegularMessage(QStringLiteral("Inställningsfilen"), path, kind) +
+                QStringLiteral(" Brytningsdagen %1 används tills den är en vanlig fil.").arg(m_program.breakDay));
+        m_showingUnusedBreakDay = true;
+        DBAdvSpinEdit1->setValue(m_program.breakDay);
+        m_showingUnusedBreakDay = false;
+        return;
+    }
+    store::tightenMode(path, 0600);
     // The control clamps to 1..31; its change writes that value back.
     DBAdvSpinEdit1->setValue(m_program.breakDay);
 }
@@ -30,7 +44,7 @@ void TForm1::UtDatePicker1Change() {
 }
 
 void TForm1::DBAdvSpinEdit1Change() {
-    if (m_program.databaseDirectory.isEmpty())
+    if (m_program.databaseDirectory.isEmpty() || m_showingUnusedBreakDay)
         return;
     bool ok = false;
     int day = DBAdvSpinEdit1->text().trimmed().toInt(&ok);

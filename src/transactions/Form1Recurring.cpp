@@ -30,6 +30,9 @@ void TForm1::bookDueRow(std::int64_t rowid) {
     if (!period.moveToRowId(rowid))
         return;
     const QDateTime due = period.asDateTime(u"PeriodNext");
+    // Read again inside the booking's transaction: another program on the same file may have booked it already.
+    if (!isDueAt(due, p.clock().now()))
+        return;
     const std::int64_t interval = period.asInteger(u"PeriodIntervall");
     if (interval <= 0 || interval > std::numeric_limits<int>::max())
         return;

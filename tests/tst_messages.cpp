@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTextBoundaryFinder>
 #include <QtTest>
 
 namespace {
@@ -19,6 +20,7 @@ struct Shown {
     QStringList buttons;
     QSize size;
     bool buttonsInside = false;
+    bool wordsFit = false; // every run of the text without a place to break fits its label, so nothing is cut off
 };
 
 // Arranges for the next message box to be read and then closed with Cancel (a question) or OK.
@@ -30,6 +32,16 @@ void readNextBox(Shown* shown) {
         shown->format = box->textFormat();
         shown->size = box->size();
         shown->buttonsInside = true;
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        shown->wordsFit = true;
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, box->text());
+        qsizetype start = 0;
+        while (breaks.toNextBoundary() != -1) {
+            const QString run = box->text().mid(start, breaks.position() - start).trimmed();
+            shown->wordsFit = shown->wordsFit && label->fontMetrics().horizontalAdvance(run) <= label->width();
+            start = breaks.position();
+        }
         const QList<QAbstractButton*> buttons = box->buttons();
         for (QAbstractButton* button : buttons) {
             shown->buttons << button->text().remove(QLatin1Char('&'));
@@ -98,6 +110,8 @@ void MessagesTest::typedNames_shownAsPlainText_data() {
     QTest::addColumn<QString>("name");
     QTest::newRow("account, bold") << QStringLiteral("account") << QStringLiteral("<b>Hyra</b>");
     QTest::newRow("account, image") << QStringLiteral("account") << QStringLiteral("<img src=x>Lön &amp; bonus");
+    QTest::newRow("account, a path: shown whole")
+        << QStringLiteral("account") << QStringLiteral("/home/anna/Dokument/Ekonomi/Slantvis/Db/slantvis-gammal.db");
     QTest::newRow("recurring, bold") << QStringLiteral("recurring") << QStringLiteral("<b>Hyra</b>");
     QTest::newRow("recurring, link") << QStringLiteral("recurring") << QStringLiteral("<a href=\"x\">Gym</a>");
 }
@@ -169,6 +183,9 @@ void MessagesTest::veryLongName_questionFitsOnScreenAndNameIsKept() {
     QVERIFY2(shown.size.height() <= 600, qPrintable(QString::number(shown.size.height())));
     QVERIFY2(shown.size.width() <= 1000, qPrintable(QString::number(shown.size.width())));
     QVERIFY(shown.buttonsInside);
+    QVERIFY(shown.wordsFit);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(shown.size.width() <= screen.width() && shown.size.height() <= screen.height());
     QCOMPARE(t.program().konto.recordCount(), std::int64_t(1)); // Cancel: nothing deleted
     QCOMPARE(t.scalar(QStringLiteral("SELECT Knamn FROM Konto2")).toString(), name);
 }

@@ -3,11 +3,16 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTextBoundaryFinder>
 #include <QTranslator>
+#include <algorithm>
 
 namespace {
 
@@ -26,8 +31,12 @@ QString shortened(const QString& line) {
 }
 
 QMessageBox::StandardButton show(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
-    QMessageBox box(icon, QApplication::applicationDisplayName(), shownMessageText(text), buttons,
-                    QApplication::activeWindow());
+    QMessageBox box(icon, QApplication::applicationDisplayName(), QString(), buttons, QApplication::activeWindow());
+    // A box grows to half the screen (at most 500 pixels) before it wraps its text, and cannot wrap a plain text
+    // where the text allows no line break: a run wider than what its label then gets is shortened.
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int widest = std::min(screen ? screen->availableGeometry().width() / 2 : 500, 500) - 120;
+    box.setText(shownMessageText(text, box.fontMetrics(), widest));
     box.setObjectName(QStringLiteral("MessageBox"));
     // Messages quote what the user typed (names of accounts, categories, recurring expenses): never markup.
     box.setTextFormat(Qt::PlainText);
@@ -71,7 +80,7 @@ public:
 
 } // namespace
 
-QString shownMessageText(const QString& text) {
+QString shownMessageText(const QString& text, const QFontMetrics& metrics, int widest) {
     QString joined = text;
     joined.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     joined.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -79,6 +88,16 @@ QString shownMessageText(const QString& text) {
     for (QString& line : lines) {
         if (line.size() > kLongestLine)
             line = shortened(line);
+        // The runs between the places a line may break (spaces, after a slash, between wide characters).
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, line);
+        QString fitted;
+        qsizetype start = 0;
+        while (breaks.toNextBoundary() != -1) {
+            const QString run = line.mid(start, breaks.position() - start);
+            fitted += metrics.horizontalAdvance(run) > widest ? metrics.elidedText(run, Qt::ElideMiddle, widest) : run;
+            start = breaks.position();
+        }
+        line = fitted;
     }
     if (lines.size() > kMostLines)
         lines = lines.mid(0, kMostLines - 5) + QStringList{QString(QChar(0x2026))} + lines.mid(lines.size() - 4);

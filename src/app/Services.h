@@ -5,6 +5,7 @@
 #include <QUrl>
 
 class QCoreApplication;
+class QFontMetrics;
 class QWidget;
 
 // The seams between the program and its surroundings: messages to the user, the time, the desktop.
@@ -28,9 +29,10 @@ public:
 };
 
 // A message as its box shows it: a lone carriage return (how some messages join their two lines) breaks the
-// line, and a line or a text too long for the screen is shortened in its middle with "…". Only the box shows it
+// line, and a text of too many lines, a line of too many characters or a run without a place to break that is
+// wider than `widest` pixels (measured with `metrics`) is shortened in its middle with "…". Only the box shows it
 // so; the text itself is unchanged.
-QString shownMessageText(const QString& text);
+QString shownMessageText(const QString& text, const QFontMetrics& metrics, int widest);
 
 // Qt's own texts (the buttons of message boxes and other dialogs) in Swedish, whatever the system's language:
 // Qt's Swedish catalogue (Debian qt6-translations-l10n) where installed, and the standard buttons' texts.

@@ -17,7 +17,8 @@ FileKind fileKindOf(const QString& path);
 // The Swedish words for a kind that is not a regular file, for messages ("en symbolisk länk", "en katalog", ...).
 QString describedKind(FileKind kind);
 
-// "Filen <path> är <kind>, inte en vanlig fil. Slantvis läser och skriver den inte." or similar, naming the file.
+// The refusal of a path that is not a regular file, naming it: "<what> <path> är <kind>, inte en vanlig fil. ..."
+// (`what` is the Swedish noun, such as "Databasfilen").
 QString notRegularMessage(const QString& what, const QString& path, FileKind kind);
 
 // Why a system call failed (its errno), in Swedish for the common causes, in the system's words for the rest.

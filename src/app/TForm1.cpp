@@ -116,8 +116,22 @@ void TForm1::setDatesToNow() {
 }
 
 void TForm1::readBreakDay() {
-    if (const std::optional<int> day = m_session.readBreakDay())
-        m_chart->showBreakDay(*day);
+    const std::optional<int> day = m_session.readBreakDay();
+    if (!day)
+        return;
+    const store::FileKind kind = m_session.settingsKind();
+    if (kind != store::FileKind::Regular) {
+        // Neither read nor written through: the default break day, and no write-back that would fail at every
+        // start. Said at the day's first start; a change of the control later says it cannot be written.
+        if (m_session.firstStartToday())
+            m_dialogs.warning(
+                store::notRegularMessage(QStringLiteral("Inställningsfilen"), m_session.settingsPath(), kind) +
+                QStringLiteral(" Brytningsdagen %1 används tills den är en vanlig fil.").arg(*day));
+        m_chart->showBreakDay(*day, false);
+        return;
+    }
+    // The control clamps to 1..31; its change writes that value back.
+    m_chart->showBreakDay(*day);
 }
 
 void TForm1::startdatum() {

@@ -103,4 +103,5 @@ private:
     VersionPrompt* m_version = nullptr;
     UndoCommands* m_undo = nullptr;
     bool m_inFormShow = false;
+    bool m_showingUnusedBreakDay = false; // the control shows a break day that is not written back
 };

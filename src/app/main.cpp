@@ -1,5 +1,6 @@
 #include "app/WindowFlow.h"
 #include "ledger/Session.h"
+#include "store/Files.h"
 #include "update/VersionPrompt.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Look.h"
@@ -27,13 +28,23 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Slantvis"));
     QApplication::setApplicationDisplayName(QStringLiteral("Slantvis"));
     QLocale::setDefault(QLocale::system());
+    useSwedishQtTexts(app);
     look::apply(app);
 
     const ledger::Clock clock;
     ledger::Session session(clock);
     MessageBoxDialogs dialogs;
     UrlOpener urlOpener;
-    WindowFlow flow(session, dialogs, urlOpener, QCoreApplication::applicationDirPath() + QStringLiteral("/Db"), 3000);
+    // The folder Db beside the executable, found from the bytes of its path (a folder name need not be UTF-8).
+    int executableFolder = -1;
+    const QString folder = store::usableFolderOf(store::executablePath(), &executableFolder);
+    if (folder.isEmpty()) {
+        dialogs.error(QStringLiteral("Slantvis kan inte avgöra i vilken katalog programmet ligger, och hittar därför "
+                                     "inte sin databaskatalog Db.\n\nProgrammet avslutas."));
+        return 1;
+    }
+    WindowFlow flow(session, dialogs, urlOpener,
+                    folder == QLatin1String("/") ? QStringLiteral("/Db") : folder + QStringLiteral("/Db"), 3000);
     flow.createWindows();
     if (!flow.start())
         return 1;

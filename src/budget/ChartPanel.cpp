@@ -52,13 +52,15 @@ ChartPanel::ChartPanel(ledger::Session& session, Dialogs& dialogs, QWidget* pare
     connectGuarded(m_breakDay, &QSpinBox::textChanged, this, m_dialogs, [this] { DBAdvSpinEdit1Change(); });
 }
 
-void ChartPanel::showBreakDay(int day) {
+void ChartPanel::showBreakDay(int day, bool writeBack) {
+    m_showingUnusedBreakDay = !writeBack;
     m_breakDay->setValue(day);
+    m_showingUnusedBreakDay = false;
 }
 
 // A text that is no integer (an emptied control) writes the minimum. Nothing is written before start-up.
 void ChartPanel::DBAdvSpinEdit1Change() {
-    if (m_session.directory().isEmpty())
+    if (m_session.directory().isEmpty() || m_showingUnusedBreakDay)
         return;
     bool ok = false;
     int day = m_breakDay->text().trimmed().toInt(&ok);

@@ -19,8 +19,9 @@ public:
 
     // Every change of the break-day control writes it to data.ini for the next start.
     void DBAdvSpinEdit1Change();
-    // Shows the break day read at start-up; the control clamps it to 1..31 and its change writes that back.
-    void showBreakDay(int day);
+    // Shows the break day read at start-up; the control clamps it to 1..31 and its change writes that back,
+    // unless `writeBack` is false (a data.ini that is not a regular file is not written through).
+    void showBreakDay(int day, bool writeBack = true);
 
 signals:
     void addCategoryRequested();  // "Lägg till i kontoplan"
@@ -33,4 +34,5 @@ private:
     DataGrid* m_chart = nullptr;
     QMenu* m_menu = nullptr;
     QSpinBox* m_breakDay = nullptr;
+    bool m_showingUnusedBreakDay = false; // the control shows a break day that is not written back
 };

@@ -3,6 +3,7 @@
 #include "ledger/Clock.h"
 #include "store/BudgetMonth.h"
 #include "store/Database.h"
+#include "store/Files.h"
 #include "store/InstanceLock.h"
 #include "store/Settings.h"
 #include "store/Table.h"
@@ -63,6 +64,9 @@ public:
     // the key is missing or no integer) and keeps it for this run. Nothing without the file: the break day stays 0.
     std::optional<int> readBreakDay();
     int breakDay() const { return m_breakDay; }
+    // What data.ini was when the break day was read: anything but a regular file is neither read nor written
+    // through (the break day is then the default).
+    store::FileKind settingsKind() const { return m_settingsKind; }
     // Writes the break day to data.ini for the next start, creating the file when it did not exist; this run
     // keeps the break day it read. Throws store::Error "Unable to write to <path>".
     void writeBreakDay(int day);
@@ -72,6 +76,9 @@ public:
     void setBudgetMonthOf(const QDate& date);
     // The budget month of today.
     void setBudgetMonthToToday() { setBudgetMonthOf(now().date()); }
+
+    // No copy of today's database existed when it was opened: the day's first start.
+    bool firstStartToday() const { return m_firstStartToday; }
 
     // The program's version number, set at start-up.
     int versionNumber = 0;
@@ -88,6 +95,8 @@ private:
     QString m_directory;
     std::optional<store::Settings> m_settings; // present when data.ini existed at start-up
     int m_breakDay = 0;
+    store::FileKind m_settingsKind = store::FileKind::Missing;
+    bool m_firstStartToday = false;
     store::BudgetMonth m_budgetMonth;
 };
 

@@ -466,6 +466,18 @@ void Statement::bindNull(int index) {
     sqlite3_bind_null(m_stmt, index);
 }
 
+void Statement::bindDouble(int index, double value) {
+    sqlite3_bind_double(m_stmt, index, value);
+}
+
+void Statement::bindUtf8(int index, const QByteArray& utf8) {
+    sqlite3_bind_text(m_stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void Statement::bindBlob(int index, const QByteArray& bytes) {
+    sqlite3_bind_blob(m_stmt, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+}
+
 bool Statement::step() {
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)

@@ -117,6 +117,10 @@ public:
     void bindText(int index, const QString& text);
     void bindInt(int index, std::int64_t value);
     void bindNull(int index);
+    void bindDouble(int index, double value);
+    // Text given as its UTF-8 bytes, and bytes, bound exactly as they are.
+    void bindUtf8(int index, const QByteArray& utf8);
+    void bindBlob(int index, const QByteArray& bytes);
 
     // Advances to the next result row; false when done.
     bool step();

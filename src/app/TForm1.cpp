@@ -5,6 +5,7 @@
 #include "budget/BudgetPanel.h"
 #include "budget/ChartPanel.h"
 #include "history/UndoCommands.h"
+#include "ledger/Backups.h"
 #include "ledger/Recurring.h"
 #include "ledger/Session.h"
 #include "transactions/EntryPanel.h"
@@ -15,6 +16,7 @@
 #include "widgets/LedgerLists.h"
 #include "widgets/NavBar.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -58,6 +60,8 @@ TForm1::TForm1(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener,
     connectGuarded(m_chart, &ChartPanel::addCategoryRequested, this, m_dialogs, [this] { Lggtillkonto1Click(); });
     connectGuarded(m_chart, &ChartPanel::versionCheckRequested, this, m_dialogs, [this] { AdvGlowButton14Click(); });
     connectGuarded(m_chart, &ChartPanel::undoListRequested, this, m_dialogs, [this] { m_navigation.openUndoList(); });
+    connectGuarded(m_chart, &ChartPanel::backupRequested, this, m_dialogs, [this] { backUpNow(); });
+    connectGuarded(m_chart, &ChartPanel::restoreRequested, this, m_dialogs, [this] { m_navigation.openRestore(); });
     connectGuarded(m_budget, &BudgetPanel::printAccountListRequested, this, m_dialogs,
                    [this] { SkrivUtKontolista1Click(); });
     connectGuarded(m_budget, &BudgetPanel::detailRequested, this, m_dialogs,
@@ -236,6 +240,15 @@ void TForm1::SkrivUtKontolista1Click() {
 
 bool TForm1::reportShowsYear() const {
     return m_budget->showsYearReport();
+}
+
+void TForm1::showDatabaseFolder(const QString& folder) {
+    m_chart->showDatabaseFolder(folder);
+}
+
+void TForm1::backUpNow() {
+    const QString path = ledger::backUpNow(m_session);
+    m_dialogs.information(QStringLiteral("Databasen är kopierad till %1.").arg(QDir::toNativeSeparators(path)));
 }
 
 void TForm1::undo() {

@@ -79,6 +79,11 @@ public:
     void SkrivUtKontolista1Click();
     bool reportShowsYear() const;
 
+    // Where the database is, on the settings tab.
+    void showDatabaseFolder(const QString& folder);
+    // "Säkerhetskopiera nu": a copy of the database now, named with the date and time.
+    void backUpNow();
+
     // Undo and redo (Ctrl+Z, Ctrl+Y).
     void undo();
     void redo();

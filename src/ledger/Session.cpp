@@ -41,6 +41,16 @@ void Session::open(const QString& directory) {
     }
 }
 
+void Session::reopenTables() {
+    store::upgradeSchema(database);
+    store::rowhistory::install(database, recordedTables());
+    for (store::Table* table : {&konto, &inkomst, &utgift, &kontoplan, &period}) {
+        table->close();
+        table->open();
+    }
+    announce(kEverything);
+}
+
 void Session::close() {
     database.close();
     m_lock.release();

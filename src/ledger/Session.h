@@ -44,6 +44,9 @@ public:
     void open(const QString& directory);
     void close();
     bool isOpen() const { return database.isOpen(); }
+    // After the database file was replaced under the open connection (a restore): the side tables brought up to
+    // date, every table read again, every view told.
+    void reopenTables();
     const QString& directory() const { return m_directory; }
     QString settingsPath() const;
 

@@ -3,11 +3,15 @@
 #include "store/Database.h"
 #include "store/Error.h"
 #include "store/Files.h"
+#include "store/Schema.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <utility>
@@ -73,28 +77,14 @@ void removeOldCopies(const QString& folder, const QDate& today, int keep) {
         if (day <= today)
             copies.emplace_back(day, name);
     }
-    std::sort(copies.begin(), copies.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::sort(copies.begin(), copies.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
     for (size_t i = static_cast<size_t>(std::max(keep, 1)); i < copies.size(); ++i)
         ::unlink(QFile::encodeName(QDir(folder).filePath(copies[i].second)).constData());
 }
 
-} // namespace
-
-bool hasBackupOf(const QString& dbDirectory, const QDate& day) {
-    return fileKindOf(backupPath(dbDirectory, day)) == FileKind::Regular;
-}
-
-QString backupOncePerDay(Database& db, const QDate& today, int keep) {
-    const QString folder = backupFolder(db.directory());
-    requireFolder(folder);
-    const QString path = backupPath(db.directory(), today);
-    const FileKind existing = fileKindOf(path);
-    if (existing == FileKind::Regular)
-        return {};
-    if (existing != FileKind::Missing)
-        throw Error(notRegularMessage(QStringLiteral("Säkerhetskopian"), path, existing) +
-                    QStringLiteral(" Dagens säkerhetskopia görs inte."));
-
+// Writes the open database into a new, owner-only file at `path` with SQLite's online backup: into a partial
+// file first, renamed when whole, so a copy cut short never stands under the name of a copy.
+void copyInto(Database& db, const QString& path) {
     // A leftover of a copy that was cut short is removed; a link there is removed, never followed.
     const QString partial = path + QStringLiteral(".part");
     const QByteArray partialName = QFile::encodeName(partial);
@@ -132,8 +122,153 @@ QString backupOncePerDay(Database& db, const QDate& today, int keep) {
         const int error = errno;
         fail(systemReason(error));
     }
+}
+
+} // namespace
+
+bool hasBackupOf(const QString& dbDirectory, const QDate& day) {
+    return fileKindOf(backupPath(dbDirectory, day)) == FileKind::Regular;
+}
+
+QString backupOncePerDay(Database& db, const QDate& today, int keep) {
+    const QString folder = backupFolder(db.directory());
+    requireFolder(folder);
+    const QString path = backupPath(db.directory(), today);
+    const FileKind existing = fileKindOf(path);
+    if (existing == FileKind::Regular)
+        return {};
+    if (existing != FileKind::Missing)
+        throw Error(notRegularMessage(QStringLiteral("Säkerhetskopian"), path, existing) +
+                    QStringLiteral(" Dagens säkerhetskopia görs inte."));
+
+    copyInto(db, path);
     removeOldCopies(folder, today, keep);
     return path;
+}
+
+namespace {
+
+// The file read only and trusted not to change: no lock, no journal written beside it.
+sqlite3* openUnchanging(const QString& path) {
+    QByteArray uri =
+        "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?mode=ro&immutable=1";
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+std::optional<qint64> single(sqlite3* db, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    std::optional<qint64> value;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+        value = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return value;
+}
+
+// A copy's time from its name: slantvis-YYYY-MM-DD[-HHmmss]...db.
+QDateTime madeFromName(const QString& name) {
+    const QDate day = QDate::fromString(name.mid(kPrefix.size(), 10), Qt::ISODate);
+    if (!day.isValid())
+        return {};
+    const QTime time = QTime::fromString(name.mid(kPrefix.size() + 11, 6), QStringLiteral("HHmmss"));
+    return QDateTime(day, time.isValid() ? time : QTime(0, 0));
+}
+
+} // namespace
+
+QString backupNow(Database& db, const QDateTime& now, const QString& suffix) {
+    const QString folder = backupFolder(db.directory());
+    requireFolder(folder);
+    const QString stem = kPrefix + now.toString(QStringLiteral("yyyy-MM-dd-HHmmss")) + suffix;
+    QString path = QDir(folder).filePath(stem + kSuffix);
+    for (int n = 2; fileKindOf(path) != FileKind::Missing; ++n)
+        path = QDir(folder).filePath(QStringLiteral("%1-%2%3").arg(stem).arg(n).arg(kSuffix));
+    copyInto(db, path);
+    return path;
+}
+
+BackupCopy inspectCopy(const QString& path) {
+    BackupCopy copy;
+    copy.path = path;
+    const QFileInfo info(path);
+    copy.bytes = info.size();
+    copy.made = madeFromName(info.fileName());
+    if (!copy.made.isValid())
+        copy.made = info.lastModified();
+    if (fileKindOf(path) != FileKind::Regular) {
+        copy.problem = notRegularMessage(QStringLiteral("Säkerhetskopian"), path, fileKindOf(path));
+        return copy;
+    }
+    sqlite3* db = openUnchanging(path);
+    const auto damaged = [&] {
+        copy.problem = QStringLiteral("Säkerhetskopian %1 är skadad eller ingen databas och kan inte återställas.")
+                           .arg(shown(path));
+        return copy;
+    };
+    if (!db)
+        return damaged();
+    sqlite3_stmt* check = nullptr;
+    bool whole = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr) == SQLITE_OK &&
+        sqlite3_step(check) == SQLITE_ROW)
+        whole = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0;
+    sqlite3_finalize(check);
+    const std::optional<qint64> tables =
+        single(db, "SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name IN ('Konto2', 'Inkomst', "
+                   "'Utgift', 'Kontoplan', 'Period')");
+    const std::optional<qint64> version = single(db, "PRAGMA user_version");
+    const std::optional<qint64> entries = tables == 5 ? single(db, "SELECT (SELECT COUNT(*) FROM Inkomst) + "
+                                                                   "(SELECT COUNT(*) FROM Utgift)")
+                                                      : std::nullopt;
+    sqlite3_close(db);
+    if (!whole || tables != 5 || !entries)
+        return damaged();
+    copy.entries = *entries;
+    if (version.value_or(0) > kSchemaVersion)
+        copy.problem = QStringLiteral("Säkerhetskopian %1 kommer från en nyare version av Slantvis och kan inte "
+                                      "återställas av den här versionen.")
+                           .arg(shown(path));
+    return copy;
+}
+
+std::vector<BackupCopy> backupCopies(const QString& dbDirectory) {
+    std::vector<BackupCopy> copies;
+    const QString folder = backupFolder(dbDirectory);
+    if (fileKindOf(folder) != FileKind::Directory)
+        return copies;
+    for (const QString& name : QDir(folder).entryList({kPrefix + QLatin1Char('*') + kSuffix},
+                                                      QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        const QString path = QDir(folder).filePath(name);
+        if (fileKindOf(path) == FileKind::Regular)
+            copies.push_back(inspectCopy(path));
+    }
+    std::sort(copies.begin(), copies.end(), [](const BackupCopy& x, const BackupCopy& y) {
+        return x.made != y.made ? x.made > y.made : x.path > y.path;
+    });
+    return copies;
+}
+
+void restoreFrom(Database& db, const QString& path) {
+    sqlite3* source = openUnchanging(path);
+    if (!source)
+        throw Error(QStringLiteral("Säkerhetskopian %1 kan inte läsas. Ingenting ändrades.").arg(shown(path)));
+    sqlite3_backup* backup = sqlite3_backup_init(db.handle(), "main", source, "main");
+    int rc = SQLITE_ERROR;
+    if (backup) {
+        rc = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+    const QString reason = failureReason(rc == SQLITE_OK ? sqlite3_errcode(db.handle()) : rc,
+                                         sqlite3_errmsg(db.handle()), sqlite3_system_errno(db.handle()));
+    sqlite3_close(source);
+    if (rc != SQLITE_OK)
+        throw Error(QStringLiteral("Säkerhetskopian %1 kunde inte återställas: %2. Ingenting ändrades.")
+                        .arg(shown(path), reason));
 }
 
 } // namespace store

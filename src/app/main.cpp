@@ -1,4 +1,5 @@
 #include "app/WindowFlow.h"
+#include "ledger/DataFolder.h"
 #include "ledger/Session.h"
 #include "store/Files.h"
 #include "update/VersionPrompt.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLocale>
+#include <QStandardPaths>
 
 namespace {
 
@@ -35,16 +37,15 @@ int main(int argc, char** argv) {
     ledger::Session session(clock);
     MessageBoxDialogs dialogs;
     UrlOpener urlOpener;
-    // The folder Db beside the executable, found from the bytes of its path (a folder name need not be UTF-8).
+    // Db beside the executable, or in the user's data folder when the program is installed.
     int executableFolder = -1;
-    const QString folder = store::usableFolderOf(store::executablePath(), &executableFolder);
-    if (folder.isEmpty()) {
-        dialogs.error(QStringLiteral("Slantvis kan inte avgöra i vilken katalog programmet ligger, och hittar därför "
-                                     "inte sin databaskatalog Db.\n\nProgrammet avslutas."));
+    const ledger::DataFolder folder = ledger::chooseDataFolder(
+        store::executablePath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), &executableFolder);
+    if (folder.directory.isEmpty()) {
+        dialogs.error(folder.problem + QStringLiteral("\n\nProgrammet avslutas."));
         return 1;
     }
-    WindowFlow flow(session, dialogs, urlOpener,
-                    folder == QLatin1String("/") ? QStringLiteral("/Db") : folder + QStringLiteral("/Db"), 3000);
+    WindowFlow flow(session, dialogs, urlOpener, folder.directory, 3000);
     flow.createWindows();
     if (!flow.start())
         return 1;

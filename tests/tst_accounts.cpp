@@ -62,7 +62,7 @@ void saveAccount(TestProgram& t, const QString& name, const QString& type, const
 class AccountsTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { useSwedishLocale(); }
+    void initTestCase() { useTestLocale(); }
     void refill_fillsEveryPairInTableOrderAndSummary();
     void refill_fourDecimalBalancesEnterTotalsExactly();
     void save_storesAccountAndMarksDebitOnlyForExactTillgang_data();

@@ -139,7 +139,7 @@ QVariant storedAmount(TestProgram& t, const QString& window) {
 class BadInputTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { useSwedishLocale(); }
+    void initTestCase() { useTestLocale(); }
     void damagedDatabase_stopsStartWithOneMessageAndTouchesNoFile_data();
     void damagedDatabase_stopsStartWithOneMessageAndTouchesNoFile();
     void unreadableSettings_startWithBreakDay25AndKeepEveryByte_data();

@@ -373,7 +373,7 @@ private:
 };
 
 int runChild(const QString& dbDir, quint32 seed, const QString& logPath) {
-    useSwedishLocale();
+    useTestLocale();
     RecordingDialogs dialogs;
     FakeClock clock;
     // A new day every few runs, so that some kills land in the daily backup and recurring expenses fall due.
@@ -536,7 +536,7 @@ QString describe(const State& s) {
 class CrashSafetyTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { useSwedishLocale(); }
+    void initTestCase() { useTestLocale(); }
     void killedAtRandomMoments_losesNothingReportedAndKeepsTheMoneyIdentity();
 };
 

@@ -2,6 +2,7 @@
 #include "TestProgram.h"
 #include "app/TForm1.h"
 #include "widgets/DataGrid.h"
+#include "widgets/DatePicker.h"
 #include "widgets/MoneyEdit.h"
 #include "widgets/NavBar.h"
 
@@ -98,7 +99,7 @@ void addSides() {
 class EntryTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { useSwedishLocale(); }
+    void initTestCase() { useTestLocale(); }
 
     void moneyBoxes_startAtZeroAndTakeNoMinus_data();
     void moneyBoxes_startAtZeroAndTakeNoMinus();

@@ -74,7 +74,7 @@ private slots:
 };
 
 void PrintingTest::initTestCase() {
-    useSwedishLocale();
+    useTestLocale();
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext (poppler-utils) is not installed");
 }

@@ -246,7 +246,7 @@ void RecurringTest::failureInsideBooking_leavesNothingOfIt() {
 }
 
 void RecurringTest::dateBox_emptyUntilPickedOrTyped() {
-    useSwedishLocale();
+    useTestLocale();
     DateBox box;
     QVERIFY(box.text().isEmpty());
     QVERIFY(!box.date().isValid());
@@ -276,7 +276,7 @@ void RecurringTest::calculatorKeys_combineAmounts_data() {
 void RecurringTest::calculatorKeys_combineAmounts() {
     QFETCH(QString, keys);
     QFETCH(qint64, value);
-    useSwedishLocale();
+    useTestLocale();
     CalculatorMoneyEdit edit;
     edit.clear();
     for (const QChar key : keys) {

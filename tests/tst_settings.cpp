@@ -3,6 +3,7 @@
 #include "app/TForm1.h"
 #include "store/BudgetMonth.h"
 #include "store/Settings.h"
+#include "widgets/DatePicker.h"
 #include "widgets/NavBar.h"
 
 #include <QDateEdit>

@@ -18,7 +18,7 @@ namespace {
 // An empty database of the program's five tables, opened through the store.
 struct Store {
     Store() {
-        useSwedishLocale();
+        useTestLocale();
         store::createEmptyDatabase(dir(), QStringLiteral(SLANTVIS_DATA_DIR));
         db.open(dir());
         konto.open();
@@ -169,7 +169,7 @@ void StoreTest::moneyText_readsLocaleDecimalsExactly() {
     QFETCH(QString, text);
     QFETCH(int, status);
     QFETCH(qint64, units);
-    useSwedishLocale();
+    useTestLocale();
     const store::ParsedAmount parsed = store::parseAmount(text);
     QCOMPARE(int(parsed.status), status);
     QCOMPARE(parsed.amount, units);

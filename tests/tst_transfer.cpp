@@ -61,7 +61,7 @@ Outcome transfer(TestProgram& t, int from, int to, const QString& amount, const 
 class TransferTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { useSwedishLocale(); }
+    void initTestCase() { useTestLocale(); }
     void transfer_movesAmountOnlyWhenCovered_data();
     void transfer_movesAmountOnlyWhenCovered();
     void transfer_checksInputsInOrder_data();

@@ -10,6 +10,7 @@
 #include "store/Backup.h"
 #include "transactions/TForm3.h"
 #include "widgets/DataGrid.h"
+#include "widgets/DatePicker.h"
 #include "widgets/Look.h"
 #include "widgets/MoneyEdit.h"
 #include "widgets/NavBar.h"
@@ -66,12 +67,10 @@ QPushButton* makeBoldLabel(QWidget* parent, const QString& name, const QString& 
     return button;
 }
 
-QDateEdit* makeDatePicker(QWidget* parent, const QString& name, QRect geometry) {
-    auto* picker = new QDateEdit(parent);
+DatePicker* makeDatePicker(QWidget* parent, const QString& name, QRect geometry) {
+    auto* picker = new DatePicker(parent);
     picker->setObjectName(name);
     picker->setGeometry(geometry);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     return picker;
 }
 
@@ -145,6 +144,7 @@ void TForm1::buildInkomstTab(QWidget* panel) {
     InAdvMoneyEdit1->setGeometry(35, 144, 174, 22);
     makeLabel(AdvToolPanel2, QStringLiteral("Datum"), 35, 176);
     InDatePicker1 = makeDatePicker(AdvToolPanel2, QStringLiteral("InDatePicker1"), QRect(35, 192, 174, 22));
+    InDatePicker1->setToday([this] { return m_program.clock().now().date(); });
     AdvGlowButton4 = makeButton(AdvToolPanel2, QStringLiteral("AdvGlowButton4"),
                                 QStringLiteral("Lägg Till Transaktion"), QRect(65, 280, 120, 41));
 }
@@ -168,6 +168,7 @@ void TForm1::buildUtgiftTab(QWidget* panel) {
     UtAdvMoneyEdit1->setGeometry(35, 144, 174, 22);
     makeLabel(AdvToolPanel4, QStringLiteral("Datum"), 35, 176);
     UtDatePicker1 = makeDatePicker(AdvToolPanel4, QStringLiteral("UtDatePicker1"), QRect(35, 192, 174, 22));
+    UtDatePicker1->setToday([this] { return m_program.clock().now().date(); });
     AdvGlowButton12 = makeButton(AdvToolPanel4, QStringLiteral("AdvGlowButton12"),
                                  QStringLiteral("Återkommande Utgifter"), QRect(56, 232, 129, 41));
     AdvGlowButton8 = makeButton(AdvToolPanel4, QStringLiteral("AdvGlowButton8"),

@@ -5,6 +5,7 @@
 class Program;
 class NavBar;
 class DataGrid;
+class DatePicker;
 class StringGrid;
 class MoneyEdit;
 class QComboBox;
@@ -97,7 +98,7 @@ public:
     QComboBox* ComboBox13 = nullptr;
     QComboBox* ComboBox2 = nullptr;
     MoneyEdit* InAdvMoneyEdit1 = nullptr;
-    QDateEdit* InDatePicker1 = nullptr;
+    DatePicker* InDatePicker1 = nullptr;
     QPushButton* AdvGlowButton4 = nullptr;
     // Utgift
     DataGrid* Utgrid = nullptr;
@@ -107,7 +108,7 @@ public:
     QComboBox* ComboBox8 = nullptr;
     QComboBox* ComboBox9 = nullptr;
     MoneyEdit* UtAdvMoneyEdit1 = nullptr;
-    QDateEdit* UtDatePicker1 = nullptr;
+    DatePicker* UtDatePicker1 = nullptr;
     QPushButton* AdvGlowButton12 = nullptr;
     QPushButton* AdvGlowButton8 = nullptr;
     // Budget & Rapporter

@@ -1,6 +1,7 @@
 // The break day and the current budget month of the main window.
 #include "app/Program.h"
 #include "app/TForm1.h"
+#include "widgets/DatePicker.h"
 
 #include <QDateEdit>
 #include <QDir>

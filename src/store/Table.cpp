@@ -31,11 +31,11 @@ FieldKind kindOf(const QString& declaredType, bool isKey) {
     return FieldKind::Text;
 }
 
-QString dateText(const QDateTime& value) {
-    const QLocale locale;
-    QString text = locale.toString(value.date(), QLocale::ShortFormat);
+// The date in the program's date form, the time only when one is set.
+QString dateTimeText(const QDateTime& value) {
+    QString text = store::dateText(value.date());
     if (value.time() != QTime(0, 0))
-        text += QLatin1Char(' ') + locale.toString(value.time(), QStringLiteral("HH:mm:ss"));
+        text += QLatin1Char(' ') + QLocale().toString(value.time(), QStringLiteral("HH:mm:ss"));
     return text;
 }
 
@@ -773,7 +773,7 @@ QString Table::displayText(int field, const QVariant& stored) const {
         return plainDecimal(stored.toLongLong());
     case FieldKind::Date: {
         const QDateTime date = parseStoredDate(stored.toString());
-        return date.isValid() ? dateText(date) : stored.toString();
+        return date.isValid() ? dateTimeText(date) : stored.toString();
     }
     default:
         return stored.toString();
@@ -842,7 +842,7 @@ QDateTime Table::toDateTime(const QVariant& stored) {
         return {};
     QDateTime date = parseStoredDate(stored.toString());
     if (!date.isValid()) {
-        const QDate typed = QLocale().toDate(stored.toString(), QLocale::ShortFormat);
+        const QDate typed = parseDateText(stored.toString());
         if (typed.isValid())
             date = typed.startOfDay();
     }

@@ -2,6 +2,7 @@
 // causes are written in one store transaction: both or neither.
 #include "app/Program.h"
 #include "app/TForm1.h"
+#include "widgets/DatePicker.h"
 #include "widgets/MoneyEdit.h"
 #include "widgets/PickList.h"
 

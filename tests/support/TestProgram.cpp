@@ -28,7 +28,7 @@ QStringList RecordingDialogs::texts() const {
 }
 
 TestProgram::TestProgram(Chart chart) {
-    useSwedishLocale();
+    useTestLocale();
     if (chart == Chart::Shipped)
         store::createDatabaseDirectory(dbDir(), QStringLiteral(SLANTVIS_DATA_DIR));
     else
@@ -132,6 +132,11 @@ void whenModalShows(std::function<void(QWidget*)> action) {
         }
     });
     timer->start();
+}
+
+void useTestLocale() {
+    const QString name = qEnvironmentVariable("SLANTVIS_TEST_LOCALE");
+    QLocale::setDefault(name.isEmpty() ? QLocale(QLocale::Swedish, QLocale::Sweden) : QLocale(name));
 }
 
 void useSwedishLocale() {

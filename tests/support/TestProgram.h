@@ -78,5 +78,9 @@ QWidget* shownModal();
 // Calls `action` with the next modal window to come up (polling from the event loop), once.
 void whenModalShows(std::function<void(QWidget*)> action);
 
-// Sets the Swedish locale as the default, as every test expects.
+// Sets the locale the tests run in as the default: SLANTVIS_TEST_LOCALE (a name such as "en_US"), or Swedish
+// when it is unset. Expectations of shown texts are built with the program's own formatting in that locale.
+void useTestLocale();
+
+// Sets the Swedish locale as the default, for a test that is about the Swedish texts themselves.
 void useSwedishLocale();

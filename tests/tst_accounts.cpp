@@ -3,6 +3,7 @@
 #include "accounts/TForm6.h"
 #include "accounts/TForm7.h"
 #include "app/TForm1.h"
+#include "store/Amount.h"
 #include "transactions/TForm3.h"
 #include "widgets/DataGrid.h"
 #include "widgets/MoneyEdit.h"
@@ -34,8 +35,14 @@ QStringList items(const QComboBox* box) {
 QStringList summary(TForm1& f) {
     QStringList rows;
     for (int row = 1; row <= 3; ++row)
-        rows << f.DebitGrid->cell(1, row) + u'=' + f.DebitGrid->displayText(2, row).replace(QChar(0x00A0), u' ');
+        rows << f.DebitGrid->cell(1, row) + u'=' + plainSpaces(f.DebitGrid->displayText(2, row));
     return rows;
+}
+
+// The summary expected for these totals in units, as the locale's money format shows them.
+QStringList summaryOf(qint64 assets, qint64 liabilities) {
+    return {QStringLiteral("Tillgångar=") + shownMoney(assets), QStringLiteral("Skulder=") + shownMoney(liabilities),
+            QStringLiteral("Resultat=") + shownMoney(assets - liabilities)};
 }
 
 // Fills the create-account window and presses "Spara Konto" while it is open from the main window; without
@@ -98,8 +105,7 @@ void AccountsTest::refill_fillsEveryPairInTableOrderAndSummary() {
         QCOMPARE(names->currentText(), QString());
         QCOMPARE(keyList->currentIndex(), -1);
     }
-    QCOMPARE(summary(f), (QStringList{QStringLiteral("Tillgångar=2 000,00 kr"), QStringLiteral("Skulder=500,00 kr"),
-                                      QStringLiteral("Resultat=1 500,00 kr")}));
+    QCOMPARE(summary(f), summaryOf(20'000'000, 5'000'000));
     QCOMPARE(t.program().konto.currentRow(), 1);
 }
 
@@ -110,9 +116,9 @@ void AccountsTest::refill_fourDecimalBalancesEnterTotalsExactly() {
     addAccount(t, QStringLiteral("C"), 3, QStringLiteral("k")); // only "K" is a liability
     t.start();
     const StringGrid& grid = *t.form1().DebitGrid;
-    QCOMPARE(grid.cell(2, 1), QStringLiteral("12,346"));
+    QCOMPARE(grid.cell(2, 1), store::plainDecimal(123'460));
     QCOMPARE(grid.cell(2, 2), QStringLiteral("0"));
-    QCOMPARE(grid.displayText(2, 1).replace(QChar(0x00A0), u' '), QStringLiteral("12,35 kr"));
+    QCOMPARE(plainSpaces(grid.displayText(2, 1)), shownMoney(123'460));
 }
 
 void AccountsTest::save_storesAccountAndMarksDebitOnlyForExactTillgang_data() {
@@ -130,8 +136,8 @@ void AccountsTest::save_storesAccountAndMarksDebitOnlyForExactTillgang() {
     TestProgram t;
     addAccount(t, QStringLiteral("Lön"), 0, QStringLiteral("D"));
     t.start();
-    saveAccount(t, QStringLiteral("Buffert"), QStringLiteral("Sparkonto"), debit, QStringLiteral("1 234,56"),
-                QStringLiteral("8327-9"));
+    saveAccount(t, QStringLiteral("Buffert"), QStringLiteral("Sparkonto"), debit,
+                typedAmount(QStringLiteral("1 234,56")), QStringLiteral("8327-9"));
     QCOMPARE(t.scalar(QStringLiteral("SELECT Knummer || '|' || Ktyp || '|' || Ksumma || '|' || Kdebit FROM Konto2 "
                                      "WHERE Knamn = 'Buffert'"))
                  .toString(),
@@ -147,13 +153,13 @@ void AccountsTest::save_resetsInputsButKeepsDebitKredit() {
     t.start();
     TForm6& form = *t.program().form6;
     QCOMPARE(form.ComboBox15->currentText(), QStringLiteral("Tillgång"));
-    QCOMPARE(form.DBAdvMoneyEdit1->text(), QStringLiteral("0,00"));
+    QCOMPARE(form.DBAdvMoneyEdit1->text(), store::fixed2(0));
     saveAccount(t, QStringLiteral("Lån"), QStringLiteral("Lån"), QStringLiteral("Skuld"), QStringLiteral("500"),
                 QStringLiteral("12"));
     QCOMPARE(form.Edit2->text(), QString());
     QCOMPARE(form.Edit1->text(), QString());
     QCOMPARE(form.ComboBox3->currentText(), QString());
-    QCOMPARE(form.DBAdvMoneyEdit1->text(), QStringLiteral("0,00"));
+    QCOMPARE(form.DBAdvMoneyEdit1->text(), store::fixed2(0));
     QCOMPARE(form.ComboBox15->currentText(), QStringLiteral("Skuld"));
     saveAccount(t, QStringLiteral("Billån"), QStringLiteral("Lån"), std::nullopt, QStringLiteral("100"));
     QCOMPARE(t.scalar(QStringLiteral("SELECT Kdebit FROM Konto2 WHERE Knamn = 'Billån'")).toString(),
@@ -181,7 +187,8 @@ void AccountsTest::save_refusesMissingInputsInOrder_data() {
     QTest::newRow("no type") << QStringLiteral("Lån") << QString() << QStringLiteral("0,00")
                              << QStringLiteral("Inget kontotyp vald ?");
     QTest::newRow("too large") << QStringLiteral("Lån") << QStringLiteral("Lån") << QStringLiteral("10000000000,01")
-                               << QStringLiteral("Summan är för stor. Största tillåtna summa är 10 000 000 000,00 kr.");
+                               << QStringLiteral("Summan är för stor. Den högsta summa som kan anges är ") +
+                                      shownMoney(MoneyEdit::kMaximum) + u'.';
 }
 
 void AccountsTest::save_refusesMissingInputsInOrder() {
@@ -197,7 +204,7 @@ void AccountsTest::save_refusesMissingInputsInOrder() {
     whenModalShows([&](QWidget*) {
         form.Edit2->setText(name);
         form.ComboBox3->setEditText(type);
-        form.DBAdvMoneyEdit1->setText(money);
+        form.DBAdvMoneyEdit1->setText(typedAmount(money));
         form.AdvGlowButton5->click();
         stayedOpen = form.isVisible();
         form.close();
@@ -206,7 +213,7 @@ void AccountsTest::save_refusesMissingInputsInOrder() {
     QVERIFY(stayedOpen);
     QCOMPARE(t.dialogs.messages.size(), size_t(1));
     QCOMPARE(t.dialogs.messages[0].kind, QStringLiteral("warning"));
-    QCOMPARE(t.dialogs.last().replace(QChar(0x00A0), u' '), warning);
+    QCOMPARE(plainSpaces(t.dialogs.last()), warning);
     QCOMPARE(form.Edit2->text(), name);
     QCOMPARE(t.scalar(QStringLiteral("SELECT COUNT(*) FROM Konto2")).toInt(), 1);
 }
@@ -254,8 +261,7 @@ void AccountsTest::deleteLastAccount_showsZeroTotals() {
     addAccount(t, QStringLiteral("Lön"), 20'000'000, QStringLiteral("D"));
     t.start();
     emit t.form1().KontoGrid->rightClickCell(1, 1);
-    QCOMPARE(summary(t.form1()), (QStringList{QStringLiteral("Tillgångar=0,00 kr"), QStringLiteral("Skulder=0,00 kr"),
-                                              QStringLiteral("Resultat=0,00 kr")}));
+    QCOMPARE(summary(t.form1()), summaryOf(0, 0));
     QCOMPARE(t.form1().ComboBox13->count(), 0);
     QCOMPARE(t.form1().ComboBox2->count(), 0);
 }

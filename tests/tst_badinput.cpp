@@ -3,8 +3,12 @@
 #include "accounts/TForm6.h"
 #include "accounts/TForm7.h"
 #include "app/TForm1.h"
+#include "store/Amount.h"
 #include "store/Error.h"
 #include "store/Settings.h"
+#include "transactions/CalculatorMoneyEdit.h"
+#include "transactions/DateBox.h"
+#include "transactions/TForm3.h"
 #include "widgets/MoneyEdit.h"
 
 #include <QComboBox>
@@ -84,8 +88,8 @@ void pick(QComboBox* box, int index) {
 }
 
 // Types `text` into the money box of `window` and presses its button: "income" and "expense" on the main window
-// with the first account and category, "create" saves an account "Ny", "transfer" moves from the first account
-// to the second.
+// with the first account and category, "recurring" saves a recurring expense, "create" saves an account "Ny",
+// "transfer" moves from the first account to the second.
 void pressWithAmount(TestProgram& t, const QString& window, const QString& text) {
     TForm1& f = t.form1();
     if (window == QLatin1String("income")) {
@@ -98,6 +102,14 @@ void pressWithAmount(TestProgram& t, const QString& window, const QString& text)
         pick(f.ComboBox8, 0);
         f.UtAdvMoneyEdit1->setText(text);
         f.AdvGlowButton8->click();
+    } else if (window == QLatin1String("recurring")) {
+        TForm3& form = *t.program().form3;
+        form.AdvEdit1->setText(QStringLiteral("Hyra"));
+        pick(form.ComboBox2, 0);
+        pick(form.ComboBox3, 0);
+        form.PDatePicker1->setDate(QDate(2026, 4, 1));
+        form.DBMoneyEdit1->setText(text);
+        form.AdvGlowButton12->click();
     } else if (window == QLatin1String("create")) {
         TForm6* form = t.program().form6;
         whenModalShows([=](QWidget*) {
@@ -129,6 +141,8 @@ QVariant storedAmount(TestProgram& t, const QString& window) {
         return t.scalar(QStringLiteral("SELECT InSumma FROM Inkomst"));
     if (window == QLatin1String("expense"))
         return t.scalar(QStringLiteral("SELECT UtSumma FROM Utgift"));
+    if (window == QLatin1String("recurring"))
+        return t.scalar(QStringLiteral("SELECT PeriodSumma FROM Period"));
     if (window == QLatin1String("create"))
         return t.scalar(QStringLiteral("SELECT Ksumma FROM Konto2 WHERE Knamn = 'Ny'"));
     return t.scalar(QStringLiteral("SELECT Ksumma FROM Konto2 WHERE Konto = 2"));
@@ -284,14 +298,17 @@ void BadInputTest::moneyBox_readsExactlyOrRefusesWithoutWriting_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<qlonglong>("stored"); // -1: refused
     QTest::addColumn<QString>("message");  // part of the one message shown, empty for none
-    const QString tooLarge = QStringLiteral("för stor");
-    for (const QString& window :
-         {QStringLiteral("income"), QStringLiteral("expense"), QStringLiteral("create"), QStringLiteral("transfer")}) {
+    // One wording in every window that takes money.
+    const QString tooLarge = QStringLiteral("Summan är för stor. Den högsta summa som kan anges är %1.")
+                                 .arg(store::money2(MoneyEdit::kMaximum));
+    for (const QString& window : {QStringLiteral("income"), QStringLiteral("expense"), QStringLiteral("recurring"),
+                                  QStringLiteral("create"), QStringLiteral("transfer")}) {
         const QByteArray w = window.toUtf8();
-        const QString noAmount = window == QLatin1String("income")    ? QStringLiteral("Inget summa angiven")
-                                 : window == QLatin1String("expense") ? QStringLiteral("Ingen summa")
-                                 : window == QLatin1String("create")  ? QStringLiteral("inte ett belopp")
-                                                                      : QStringLiteral("Ingen summa vald");
+        const QString noAmount = window == QLatin1String("income")      ? QStringLiteral("Inget summa angiven")
+                                 : window == QLatin1String("expense")   ? QStringLiteral("Ingen summa")
+                                 : window == QLatin1String("recurring") ? QStringLiteral("Ingen summa inskriven!")
+                                 : window == QLatin1String("create")    ? QStringLiteral("inte ett belopp")
+                                                                        : QStringLiteral("Ingen summa vald");
         QTest::addRow("%s: letters", w.constData()) << window << QStringLiteral("abc") << -1LL << noAmount;
         QTest::addRow("%s: digits then letters", w.constData())
             << window << QStringLiteral("12abc") << -1LL << noAmount;
@@ -318,7 +335,7 @@ void BadInputTest::moneyBox_readsExactlyOrRefusesWithoutWriting() {
     t.start();
     const int writtenBefore = rowsWritten(t);
 
-    pressWithAmount(t, window, text);
+    pressWithAmount(t, window, typedAmount(text));
 
     if (stored < 0) {
         QCOMPARE(rowsWritten(t), writtenBefore);
@@ -333,6 +350,8 @@ void BadInputTest::moneyBox_readsExactlyOrRefusesWithoutWriting() {
     } else {
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].contains(message), qPrintable(shown[0]));
+        if (message.startsWith(QLatin1String("Summan")))
+            QCOMPARE(shown[0], message);
     }
 }
 

@@ -223,7 +223,11 @@ private:
     // A random amount of 0,01 .. 9 999,99 as the user types it, and its stored units.
     std::pair<QString, qint64> randomAmount() {
         const qint64 cents = 1 + m_random.bounded(999999);
-        return {QStringLiteral("%1,%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0')), cents * 100};
+        return {QStringLiteral("%1%2%3")
+                    .arg(cents / 100)
+                    .arg(QLocale().decimalPoint())
+                    .arg(cents % 100, 2, 10, QLatin1Char('0')),
+                cents * 100};
     }
 
     void add(bool expense) {

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -302,8 +303,11 @@ void MainWindowTest::reportGrid_showsHeadersAndMonths() {
     QVERIFY(g->alignmentOf(0, 1) & Qt::AlignLeft);
 }
 
+// The Swedish money format as the design shows it; other locales are compared with the program's own format.
 void MainWindowTest::moneyCells_useLocaleMoneyFormat() {
     TestProgram t;
+    useSwedishLocale();
+    const auto restore = qScopeGuard([] { useTestLocale(); });
     addRows(t);
     t.start();
     TForm1& f = t.form1();
@@ -331,12 +335,12 @@ void MainWindowTest::amountCells_showTwoDecimals() {
     QCOMPARE(f.InGrid1->model()->rowCount(), 0);
     QVERIFY(showGrid(t, QStringLiteral("InGrid1")) && showGrid(t, QStringLiteral("Utgrid")));
     const QAbstractItemModel* in = f.InGrid1->model();
-    QCOMPARE(in->index(0, 6).data().toString(), QStringLiteral("25000,00"));
-    QCOMPARE(in->index(1, 6).data().toString(), QStringLiteral("1,50"));
+    QCOMPARE(in->index(0, 6).data().toString(), typedAmount(QStringLiteral("25000,00")));
+    QCOMPARE(in->index(1, 6).data().toString(), typedAmount(QStringLiteral("1,50")));
     const QAbstractItemModel* ut = f.Utgrid->model();
-    QCOMPARE(ut->index(1, 6).data().toString(), QStringLiteral("1,23")); // 1,2345
-    QCOMPARE(ut->index(2, 6).data().toString(), QStringLiteral("0,00"));
-    QCOMPARE(f.KontoGrid->model()->index(0, 5).data().toString(), QStringLiteral("1234,50"));
+    QCOMPARE(ut->index(1, 6).data().toString(), typedAmount(QStringLiteral("1,23"))); // 1,2345
+    QCOMPARE(ut->index(2, 6).data().toString(), typedAmount(QStringLiteral("0,00")));
+    QCOMPARE(f.KontoGrid->model()->index(0, 5).data().toString(), typedAmount(QStringLiteral("1234,50")));
 }
 
 void MainWindowTest::categoryPick_makesSameKeyCurrentAndSetsHint_data() {
@@ -495,11 +499,10 @@ void MainWindowTest::windowedGrid_showsTheTableThroughAMovingWindow() {
     // What the window shows against the stored rows, by position.
     const auto matchesTable = [&] {
         for (int row = 0; row < model->rowCount(); ++row) {
-            const QString stored = t.scalar(QStringLiteral("SELECT printf('%.2f', UtSumma / 10000.0) FROM Utgift "
-                                                           "ORDER BY Id LIMIT 1 OFFSET %1")
-                                                .arg(model->positionOf(row)))
-                                       .toString()
-                                       .replace(u'.', u',');
+            const QString stored =
+                store::fixed2(t.scalar(QStringLiteral("SELECT UtSumma FROM Utgift ORDER BY Id LIMIT 1 OFFSET %1")
+                                           .arg(model->positionOf(row)))
+                                  .toLongLong());
             if (model->index(row, 6).data().toString() != stored)
                 return false;
         }
@@ -547,7 +550,7 @@ void MainWindowTest::windowedGrid_showsTheTableThroughAMovingWindow() {
     table.post();
     QCOMPARE(currentGridRow(), 303);
     QVERIFY(matchesTable());
-    QCOMPARE(model->index(model->rowOf(302), 6).data().toString(), QStringLiteral("999,00"));
+    QCOMPARE(model->index(model->rowOf(302), 6).data().toString(), store::fixed2(9990000));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -1,10 +1,13 @@
 // Recurring expenses: the window that saves and deletes them, and their booking at start-up.
 #include "TestProgram.h"
 #include "app/TForm1.h"
+#include "store/Amount.h"
+#include "store/DateText.h"
 #include "transactions/CalculatorMoneyEdit.h"
 #include "transactions/DateBox.h"
 #include "transactions/TForm3.h"
 #include "widgets/DataGrid.h"
+#include "widgets/MoneyEdit.h"
 #include "widgets/StringGrid.h"
 
 #include <QCalendarWidget>
@@ -16,6 +19,11 @@
 namespace {
 
 constexpr qint64 kUnits = 10000;
+
+// A date given as yyyy-MM-dd as the program shows it.
+QString shown(const QString& iso) {
+    return store::dateText(QDate::fromString(iso, Qt::ISODate));
+}
 
 // A fresh program with one account "Lön" (key 1) holding 1000 kr, and the clock at `now`.
 struct Fixture {
@@ -61,6 +69,7 @@ struct Fixture {
 class RecurringTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { useTestLocale(); }
     void booking_dueWhenNextDateNotAfterNow_data();
     void booking_dueWhenNextDateNotAfterNow();
     void booking_writesDueDateAndItsCalendarMonth_data();
@@ -140,7 +149,7 @@ void RecurringTest::booking_writesDueDateAndItsCalendarMonth() {
     QCOMPARE(f.t.scalar(QStringLiteral("SELECT UtDatum || '|' || UtKonto || '|' || UtYear || '|' || UtMonth || '|' || "
                                        "UtSumma || '|' || UtPKonto FROM Utgift"))
                  .toString(),
-             QStringLiteral("%1|1|%2|%3|%4|3100").arg(next).arg(year).arg(month).arg(1234 * kUnits + 5678));
+             QStringLiteral("%1|1|%2|%3|%4|3100").arg(shown(next)).arg(year).arg(month).arg(1234 * kUnits + 5678));
     QCOMPARE(f.balance(), 1000 * kUnits - (1234 * kUnits + 5678));
     QCOMPARE(f.next(), movedTo);
 }
@@ -149,13 +158,13 @@ void RecurringTest::rowBehindThreeIntervals_catchesUpOneBookingPerStart() {
     Fixture f;
     f.addRecurring(QStringLiteral("2025-12-15"));
     f.t.start();
-    QCOMPARE(f.expenseDates(), QStringList{QStringLiteral("2025-12-15")});
+    QCOMPARE(f.expenseDates(), QStringList{shown(QStringLiteral("2025-12-15"))});
     f.nextStart();
-    QCOMPARE(f.expenseDates(), (QStringList{QStringLiteral("2025-12-15"), QStringLiteral("2026-01-15")}));
+    QCOMPARE(f.expenseDates(), (QStringList{shown(QStringLiteral("2025-12-15")), shown(QStringLiteral("2026-01-15"))}));
     f.nextStart();
     f.nextStart();
-    QCOMPARE(f.expenseDates(),
-             (QStringList{QStringLiteral("2025-12-15"), QStringLiteral("2026-01-15"), QStringLiteral("2026-02-15")}));
+    QCOMPARE(f.expenseDates(), (QStringList{shown(QStringLiteral("2025-12-15")), shown(QStringLiteral("2026-01-15")),
+                                            shown(QStringLiteral("2026-02-15"))}));
     QCOMPARE(f.next(), QStringLiteral("2026-03-15"));
     QCOMPARE(f.balance(), 700 * kUnits);
 }
@@ -236,7 +245,7 @@ void RecurringTest::failureInsideBooking_leavesNothingOfIt() {
     QCOMPARE(f.expenseRows(), 0);
     QCOMPARE(f.balance(), 1000 * kUnits);
     QCOMPARE(f.next(), QStringLiteral("2026-03-15"));
-    QCOMPARE(f.t.program().period.asText(u"PeriodNext"), QStringLiteral("2026-03-15"));
+    QCOMPARE(f.t.program().period.asText(u"PeriodNext"), shown(QStringLiteral("2026-03-15")));
 
     f.t.program().database.setWriteHook({});
     f.nextStart();
@@ -255,7 +264,7 @@ void RecurringTest::dateBox_emptyUntilPickedOrTyped() {
     box.showCalendar();
     QCOMPARE(box.calendar()->selectedDate(), QDate(2026, 5, 7));
     emit box.calendar()->clicked(QDate(2026, 6, 30));
-    QCOMPARE(box.text(), QStringLiteral("2026-06-30"));
+    QCOMPARE(box.text(), shown(QStringLiteral("2026-06-30")));
     QVERIFY(!box.calendar()->isVisible());
 }
 
@@ -279,7 +288,7 @@ void RecurringTest::calculatorKeys_combineAmounts() {
     useTestLocale();
     CalculatorMoneyEdit edit;
     edit.clear();
-    for (const QChar key : keys) {
+    for (const QChar key : typedAmount(keys)) {
         if (key == QLatin1Char('\n'))
             QTest::keyClick(&edit, Qt::Key_Return);
         else
@@ -317,8 +326,8 @@ void RecurringTest::save_checksInOrderAndWritesNothingOnFailure_data() {
         << QStringLiteral("100") << QStringLiteral("Hyra") << pick << true << QStringLiteral("2026-02-30")
         << QStringLiteral("Inget giltigt första datum för avdrag angivet!");
     QTest::newRow("amount too large") << QStringLiteral("20000000000") << QStringLiteral("Hyra") << pick << true << day
-                                      << QStringLiteral("Summan är för stor. Den högsta summa som kan anges är "
-                                                        "10\u00A0000\u00A0000\u00A0000 kr.");
+                                      << QStringLiteral("Summan är för stor. Den högsta summa som kan anges är %1.")
+                                             .arg(store::money2(MoneyEdit::kMaximum));
     QTest::newRow("all given") << QStringLiteral("100") << QStringLiteral("Hyra") << pick << true << day << QString();
 }
 
@@ -332,7 +341,7 @@ void RecurringTest::save_checksInOrderAndWritesNothingOnFailure() {
     Fixture f;
     f.t.start();
     TForm3& w = f.window();
-    w.DBMoneyEdit1->setText(amount);
+    w.DBMoneyEdit1->setText(typedAmount(amount));
     w.AdvEdit1->setText(name);
     if (category == QLatin1String("pick")) {
         w.ComboBox3->setCurrentIndex(0);
@@ -360,7 +369,7 @@ void RecurringTest::save_storesRowShownInGridAndKeepsInputs() {
     w.AdvEdit1->setText(QStringLiteral("Bredband"));
     w.ComboBox2->setCurrentIndex(0);
     w.ComboBox2Select();
-    w.DBMoneyEdit1->setText(QStringLiteral("1 234,5"));
+    w.DBMoneyEdit1->setText(typedAmount(QStringLiteral("1 234,5")));
     w.PDatePicker1->setDate(QDate(2026, 4, 30));
     w.AdvSpinEdit2->setValue(3);
     w.ComboBox3->setCurrentIndex(4); // Bredband och tv
@@ -387,8 +396,9 @@ void RecurringTest::save_storesRowShownInGridAndKeepsInputs() {
     QCOMPARE(headers, (QStringList{QStringLiteral("Namn"), QStringLiteral("Kontoplan"), QStringLiteral("Summa"),
                                    QStringLiteral("Dag"), QStringLiteral("Intervall"), QStringLiteral("Utkonto"),
                                    QStringLiteral("Kommande")}));
-    QCOMPARE(cells, (QStringList{QStringLiteral("Bredband"), QStringLiteral("3500"), QStringLiteral("1234,50"),
-                                 QString(), QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("2026-04-30")}));
+    QCOMPARE(cells,
+             (QStringList{QStringLiteral("Bredband"), QStringLiteral("3500"), typedAmount(QStringLiteral("1234,50")),
+                          QString(), QStringLiteral("3"), QStringLiteral("1"), shown(QStringLiteral("2026-04-30"))}));
     QCOMPARE(w.DBAdvGrid1->currentDataRow(), 0);
 
     QCOMPARE(w.AdvEdit1->text(), QStringLiteral("Bredband"));
@@ -414,7 +424,7 @@ void RecurringTest::pastFirstDate_bookedOnceAtNextStartWithItsMonth() {
     QCOMPARE(f.expenseRows(), 0);
     f.nextStart();
     QCOMPARE(f.t.scalar(QStringLiteral("SELECT UtDatum || ' ' || UtYear || '-' || UtMonth FROM Utgift")).toString(),
-             QStringLiteral("2025-11-05 2025-11"));
+             shown(QStringLiteral("2025-11-05")) + QStringLiteral(" 2025-11"));
     QCOMPARE(f.expenseRows(), 1);
     QCOMPARE(f.next(), QStringLiteral("2025-12-05"));
 }

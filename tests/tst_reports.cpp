@@ -13,10 +13,15 @@
 
 namespace {
 
+// Amounts in the test data are written the Swedish way.
+QLocale swedish() {
+    return QLocale(QLocale::Swedish, QLocale::Sweden);
+}
+
 // One income or expense row, booked to `year`/`month`, for `amount` in Swedish decimal text ("" = empty).
 QString income(int year, int month, const QString& amount, const QString& category = QStringLiteral("1100")) {
     const QString value =
-        amount.isEmpty() ? QStringLiteral("NULL") : QString::number(store::parseAmount(amount, QLocale()).amount);
+        amount.isEmpty() ? QStringLiteral("NULL") : QString::number(store::parseAmount(amount, swedish()).amount);
     return QStringLiteral("INSERT INTO Inkomst (InDatum, InKonto, InYear, InMonth, InSumma, InTyp) "
                           "VALUES ('%1-%2-05', '1', %1, %2, %3, '%4')")
         .arg(year)
@@ -26,7 +31,7 @@ QString income(int year, int month, const QString& amount, const QString& catego
 
 QString expense(int year, int month, const QString& amount, const QString& category = QStringLiteral("4100")) {
     const QString value =
-        amount.isEmpty() ? QStringLiteral("NULL") : QString::number(store::parseAmount(amount, QLocale()).amount);
+        amount.isEmpty() ? QStringLiteral("NULL") : QString::number(store::parseAmount(amount, swedish()).amount);
     return QStringLiteral("INSERT INTO Utgift (UtDatum, UtKonto, UtYear, UtMonth, UtSumma, UtPKonto) "
                           "VALUES ('%1-%2-05', '2', %1, %2, %3, '%4')")
         .arg(year)
@@ -34,8 +39,9 @@ QString expense(int year, int month, const QString& amount, const QString& categ
         .arg(value, category);
 }
 
+// "%.2m" of an amount written the Swedish way, in the locale of the test.
 QString money(const char* amount) {
-    return store::money2(store::parseAmount(QString::fromLatin1(amount), QLocale()).amount);
+    return store::money2(store::parseAmount(QString::fromLatin1(amount), swedish()).amount);
 }
 
 void startWith(TestProgram& t, const QStringList& statements) {
@@ -67,6 +73,7 @@ void openDetailFrom(TestProgram& t, int row, int column, const std::function<voi
 class ReportsTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { useTestLocale(); }
     void yearReport_sumsWholeUnitReadsPerMonth_data();
     void yearReport_sumsWholeUnitReadsPerMonth();
     void yearReport_leavesIncomeAndExpenseOnLastRows();
@@ -249,9 +256,9 @@ void ReportsTest::detail_listsMonthRowsThenEmptyRowThenTotal_data() {
                        expense(2026, 3, QStringLiteral("1"), QStringLiteral("8888"))}
         << 2
         << QList<QStringList>{header,
-                              {QStringLiteral("2026-3-05"), QStringLiteral("2"), QStringLiteral("10,5"),
+                              {QStringLiteral("2026-3-05"), QStringLiteral("2"), typedAmount(QStringLiteral("10,5")),
                                QStringLiteral("4100"), QStringLiteral("Livsmedel")},
-                              {QStringLiteral("2026-3-05"), QStringLiteral("2"), QStringLiteral("11,5"),
+                              {QStringLiteral("2026-3-05"), QStringLiteral("2"), typedAmount(QStringLiteral("11,5")),
                                QStringLiteral("4200"), QStringLiteral("Restaurang och café")},
                               {QStringLiteral("2026-3-05"), QStringLiteral("2"), QStringLiteral("1"),
                                QStringLiteral("8888"), QString()},

@@ -43,7 +43,7 @@ Outcome transfer(TestProgram& t, int from, int to, const QString& amount, const 
     whenModalShows([&](QWidget*) {
         pick(form->ComboBox6, from);
         pick(form->ComboBox12, to);
-        form->DBAdvMoneyEdit1->setText(amount);
+        form->DBAdvMoneyEdit1->setText(typedAmount(amount));
         if (before)
             before();
         form->AdvGlowButton7->click();
@@ -109,7 +109,7 @@ void TransferTest::transfer_movesAmountOnlyWhenCovered() {
                                                  : QStringLiteral("Finns inte täckning på valt konto konto")});
     QCOMPARE(t.dialogs.messages[0].kind, done ? QStringLiteral("information") : QStringLiteral("warning"));
     QCOMPARE(outcome.stayedOpen, !done);
-    QCOMPARE(outcome.amountAfter, done ? QString() : amount);
+    QCOMPARE(outcome.amountAfter, done ? QString() : typedAmount(amount));
     QVERIFY(t.form1().isVisible());
     QCOMPARE(t.program().form7->ComboBox4->currentIndex(), -1);
 }
@@ -123,7 +123,8 @@ void TransferTest::transfer_checksInputsInOrder_data() {
     QTest::newRow("amount 0, no accounts") << "0,00" << -1 << -1 << QString() << "Ingen summa vald";
     QTest::newRow("empty amount") << "" << 0 << 1 << QString() << "Ingen summa vald";
     QTest::newRow("too large") << "10000000000,01" << -1 << -1 << QString()
-                               << "Summan är för stor. Största tillåtna summa är 10 000 000 000,00 kr.";
+                               << QStringLiteral("Summan är för stor. Den högsta summa som kan anges är ") +
+                                      shownMoney(MoneyEdit::kMaximum) + u'.';
     QTest::newRow("no from-account") << "1,00" << -1 << 1 << QString() << "2 Olika konton måste väljas";
     QTest::newRow("no to-account") << "1,00" << 0 << -1 << QString() << "2 Olika konton måste väljas";
     QTest::newRow("typed over picked name") << "1,00" << 0 << 1 << "B"
@@ -148,9 +149,9 @@ void TransferTest::transfer_checksInputsInOrder() {
     });
     QCOMPARE(t.dialogs.messages.size(), size_t(1));
     QCOMPARE(t.dialogs.messages[0].kind, QStringLiteral("warning"));
-    QCOMPARE(t.dialogs.last().replace(QChar(0x00A0), u' '), warning);
+    QCOMPARE(plainSpaces(t.dialogs.last()), warning);
     QVERIFY(outcome.stayedOpen);
-    QCOMPARE(outcome.amountAfter, amount);
+    QCOMPARE(outcome.amountAfter, typedAmount(amount));
     QCOMPARE(balance(t, 1), 1'000'000);
     QCOMPARE(balance(t, 2), 1'000'000);
 }

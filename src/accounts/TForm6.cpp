@@ -91,8 +91,7 @@ void TForm6::AdvGlowButton5Click() {
     }
     const store::ParsedAmount opening = DBAdvMoneyEdit1->parsedValue();
     if (!MoneyEdit::isStorable(opening)) {
-        dialogs.warning(QStringLiteral("Summan är för stor. Största tillåtna summa är %1.")
-                            .arg(store::money2(MoneyEdit::kMaximum)));
+        dialogs.warning(MoneyEdit::tooLargeMessage());
         return;
     }
     if (opening.status == store::ParseStatus::Invalid) {

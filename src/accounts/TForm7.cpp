@@ -77,8 +77,7 @@ void TForm7::AdvGlowButton7Click() {
     Dialogs& dialogs = m_program.dialogs();
     const store::ParsedAmount parsed = DBAdvMoneyEdit1->parsedValue();
     if (!MoneyEdit::isStorable(parsed)) {
-        dialogs.warning(QStringLiteral("Summan är för stor. Största tillåtna summa är %1.")
-                            .arg(store::money2(MoneyEdit::kMaximum)));
+        dialogs.warning(MoneyEdit::tooLargeMessage());
         return;
     }
     const store::Amount amount = DBAdvMoneyEdit1->value();

@@ -1,6 +1,7 @@
 #include "TestProgram.h"
 
 #include "app/TForm1.h"
+#include "store/Amount.h"
 #include "store/DbSetup.h"
 
 #include <QApplication>
@@ -141,4 +142,16 @@ void useTestLocale() {
 
 void useSwedishLocale() {
     QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+}
+
+QString typedAmount(const QString& swedish) {
+    return QString(swedish).replace(QLatin1Char(','), QLocale().decimalPoint());
+}
+
+QString plainSpaces(QString text) {
+    return text.replace(QChar(0x00A0), QLatin1Char(' ')).replace(QChar(0x202F), QLatin1Char(' '));
+}
+
+QString shownMoney(qint64 units) {
+    return plainSpaces(store::money2(units));
 }

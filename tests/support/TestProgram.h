@@ -84,3 +84,13 @@ void useTestLocale();
 
 // Sets the Swedish locale as the default, for a test that is about the Swedish texts themselves.
 void useSwedishLocale();
+
+// An amount written the Swedish way in a test ("1 234,56") as a user types it in the default locale: the decimal
+// comma becomes the locale's decimal separator; blanks, which every money box ignores, stay.
+QString typedAmount(const QString& swedish);
+
+// A text shown to the user with its no-break spaces (U+00A0, U+202F) made plain, as tests compare it.
+QString plainSpaces(QString text);
+
+// An amount of `units` (1/10000) in the money format "%.2m" of the default locale, spaces made plain.
+QString shownMoney(qint64 units);

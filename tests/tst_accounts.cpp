@@ -75,6 +75,7 @@ private slots:
     void save_storesAccountAndMarksDebitOnlyForExactTillgang_data();
     void save_storesAccountAndMarksDebitOnlyForExactTillgang();
     void save_resetsInputsButKeepsDebitKredit();
+    void save_typedLowerCaseTillgang_staysTypedAndMarksLiability();
     void save_emptiedMoneyBoxStoresEmptyBalanceCountedAsZero();
     void save_refusesMissingInputsInOrder_data();
     void save_refusesMissingInputsInOrder();
@@ -164,6 +165,32 @@ void AccountsTest::save_resetsInputsButKeepsDebitKredit() {
     saveAccount(t, QStringLiteral("Billån"), QStringLiteral("Lån"), std::nullopt, QStringLiteral("100"));
     QCOMPARE(t.scalar(QStringLiteral("SELECT Kdebit FROM Konto2 WHERE Knamn = 'Billån'")).toString(),
              QStringLiteral("K"));
+}
+
+// "tillgång" typed and the box left is not taken for the item "Tillgång": the account is a liability.
+void AccountsTest::save_typedLowerCaseTillgang_staysTypedAndMarksLiability() {
+    TestProgram t;
+    addAccount(t, QStringLiteral("Lön"), 0, QStringLiteral("D"));
+    t.start();
+    TForm6* form = t.program().form6;
+    QStringList typed;
+    whenModalShows([&](QWidget*) {
+        form->Edit2->setText(QStringLiteral("Kort"));
+        form->ComboBox3->setFocus();
+        typeText(form->ComboBox3, QStringLiteral("lån"));
+        form->ComboBox15->setFocus();
+        form->ComboBox15->setEditText(QString());
+        typeText(form->ComboBox15, QStringLiteral("tillgång"));
+        form->DBAdvMoneyEdit1->setFocus();
+        typed = QStringList{form->ComboBox3->currentText(), form->ComboBox15->currentText()};
+        form->AdvGlowButton5->click();
+        if (form->isVisible())
+            form->AdvGlowButton1->click();
+    });
+    t.form1().AdvGlowButton1Click();
+    QCOMPARE(typed, (QStringList{QStringLiteral("lån"), QStringLiteral("tillgång")}));
+    QCOMPARE(t.scalar(QStringLiteral("SELECT Ktyp || '|' || Kdebit FROM Konto2 WHERE Knamn = 'Kort'")).toString(),
+             QStringLiteral("lån|K"));
 }
 
 void AccountsTest::save_emptiedMoneyBoxStoresEmptyBalanceCountedAsZero() {

@@ -67,6 +67,7 @@ private slots:
     void transfer_checksInputsInOrder_data();
     void transfer_checksInputsInOrder();
     void transfer_betweenSameNamedAccounts_isAllowed();
+    void typedAccountNames_chooseNoAccount();
     void transfer_changesSummaryOnlyAcrossAssetAndLiability_data();
     void transfer_changesSummaryOnlyAcrossAssetAndLiability();
     void failureBetweenPosts_leavesBothBalances();
@@ -165,6 +166,29 @@ void TransferTest::transfer_betweenSameNamedAccounts_isAllowed() {
     QCOMPARE(t.dialogs.texts(), QStringList{QStringLiteral("Överföring utförd")});
     QCOMPARE(balance(t, 1), 745'000);
     QCOMPARE(balance(t, 2), 255'000);
+}
+
+// Names typed in full, each ended as a user ends typing (Enter, leaving the box), choose no account.
+void TransferTest::typedAccountNames_chooseNoAccount() {
+    TestProgram t;
+    addAccount(t, QStringLiteral("Lön"), 1'000'000);
+    addAccount(t, QStringLiteral("Spar"), 0);
+    t.start();
+    TForm7* form = t.program().form7;
+    const Outcome outcome = transfer(t, -1, -1, QStringLiteral("10,00"), [&] {
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        form->ComboBox6->setFocus();
+        typeText(form->ComboBox6, QStringLiteral("Lön"));
+        QTest::keyClick(form->ComboBox6, Qt::Key_Return);
+        form->ComboBox12->setFocus();
+        typeText(form->ComboBox12, QStringLiteral("Spar"));
+        form->DBAdvMoneyEdit1->setFocus();
+    });
+    QCOMPARE(t.dialogs.texts(), QStringList{QStringLiteral("2 Olika konton måste väljas")});
+    QVERIFY(outcome.stayedOpen);
+    QCOMPARE(balance(t, 1), 1'000'000);
+    QCOMPARE(balance(t, 2), 0);
 }
 
 void TransferTest::transfer_changesSummaryOnlyAcrossAssetAndLiability_data() {

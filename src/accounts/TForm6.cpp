@@ -3,6 +3,7 @@
 #include "app/Program.h"
 #include "app/TForm1.h"
 #include "widgets/MoneyEdit.h"
+#include "widgets/PickList.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -36,7 +37,7 @@ TForm6::TForm6(Program& program)
     ComboBox3 = new QComboBox(this);
     ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
     ComboBox3->setEditable(true);
-    ComboBox3->setInsertPolicy(QComboBox::NoInsert);
+    picklist::keepTypedText(ComboBox3);
     ComboBox3->addItems(
         {QStringLiteral("Lönekonto"), QStringLiteral("Sparkonto"), QStringLiteral("Plånbok"), QStringLiteral("Lån")});
     ComboBox3->setCurrentIndex(-1);
@@ -47,7 +48,7 @@ TForm6::TForm6(Program& program)
     ComboBox15 = new QComboBox(this);
     ComboBox15->setObjectName(QStringLiteral("ComboBox15"));
     ComboBox15->setEditable(true);
-    ComboBox15->setInsertPolicy(QComboBox::NoInsert);
+    picklist::keepTypedText(ComboBox15);
     ComboBox15->addItems({QStringLiteral("Tillgång"), QStringLiteral("Skuld")});
     ComboBox15->setCurrentIndex(0);
     ComboBox15->setGeometry(field.translated(0, 112));

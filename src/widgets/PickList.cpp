@@ -57,9 +57,19 @@ QComboBox* makeNameList(QWidget* parent, const QString& objectName) {
     names->setObjectName(objectName);
     names->setEditable(true);
     names->setModel(new QStringListModel(names));
-    names->setInsertPolicy(QComboBox::NoInsert);
-    names->setCompleter(nullptr);
+    keepTypedText(names);
     return names;
+}
+
+void keepTypedText(QComboBox* box) {
+    box->setInsertPolicy(QComboBox::NoInsert);
+    // Completion would write an item's spelling over what is typed.
+    box->setCompleter(nullptr);
+    // The box looks typed text up among its items when editing ends; without that it only keeps the text.
+    if (QLineEdit* line = box->lineEdit()) {
+        QObject::disconnect(line, &QLineEdit::returnPressed, box, nullptr);
+        QObject::disconnect(line, &QLineEdit::editingFinished, box, nullptr);
+    }
 }
 
 } // namespace picklist

@@ -29,7 +29,12 @@ QString chosenKey(const QComboBox* names, const QComboBox* keys);
 // model, so a refill of thousands of items is one change, not one per item.
 QComboBox* makeKeyList(QWidget* parent, const QString& objectName);
 
-// A visible, editable list of names.
+// A visible, editable list of names, keeping typed text as keepTypedText says.
 QComboBox* makeNameList(QWidget* parent, const QString& objectName);
+
+// Makes an editable list keep typed text exactly as typed: leaving the box or pressing Enter neither replaces
+// the text with a list item that matches it (Qt's combo box does so, ignoring case) nor raises the select event
+// (`activated`). Only an item picked from the list selects it. Call it on a box that is already editable.
+void keepTypedText(QComboBox* box);
 
 } // namespace picklist

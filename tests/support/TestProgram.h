@@ -78,6 +78,9 @@ QWidget* shownModal();
 // Calls `action` with the next modal window to come up (polling from the event loop), once.
 void whenModalShows(std::function<void(QWidget*)> action);
 
+// Types `text` into `widget` key by key, as QTest::keyClicks does, also with letters beyond ASCII ("Lön").
+void typeText(QWidget* widget, const QString& text);
+
 // Sets the locale the tests run in as the default: SLANTVIS_TEST_LOCALE (a name such as "en_US"), or Swedish
 // when it is unset. Expectations of shown texts are built with the program's own formatting in that locale.
 void useTestLocale();

@@ -160,7 +160,7 @@ void ReportsTest::budgetView_showsActualBudgetAndDifference() {
                                              QStringLiteral("-500")}));
     QCOMPARE(grid.displayText(3, 3), money("-300"));
     QCOMPARE(t.program().utgift.currentRow(), 4);
-    QVERIFY(!f.reportShowsYear);
+    QVERIFY(f.reportShowsBudget);
 }
 
 void ReportsTest::budgetView_headerRowDoesNothing() {
@@ -173,29 +173,35 @@ void ReportsTest::budgetView_headerRowDoesNothing() {
     f.DBAdvGrid2DblClickCell(0, 2);
     QCOMPARE(rowTexts(*f.Rapportgrid, 0), header);
     QCOMPARE(rowTexts(*f.Rapportgrid, 3), march);
-    QVERIFY(f.reportShowsYear);
+    QVERIFY(!f.reportShowsBudget);
 }
 
 void ReportsTest::reportDoubleClick_opensDetailOnlyFromMonthIncomeOrExpense_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");
-    QTest::addColumn<QString>("kind"); // empty: nothing opens
-    QTest::newRow("header row") << 0 << 1 << QString();
-    QTest::newRow("month title") << 3 << 0 << QString();
-    QTest::newRow("result column") << 3 << 3 << QString();
-    QTest::newRow("March income") << 3 << 1 << QStringLiteral("Inkomster");
-    QTest::newRow("December expense") << 12 << 2 << QStringLiteral("Utgifter");
+    QTest::addColumn<QString>("kind");  // empty: nothing opens
+    QTest::addColumn<bool>("reported"); // "Rapport" pressed first
+    QTest::newRow("header row") << 0 << 1 << QString() << true;
+    QTest::newRow("month title") << 3 << 0 << QString() << true;
+    QTest::newRow("result column") << 3 << 3 << QString() << true;
+    QTest::newRow("March income") << 3 << 1 << QStringLiteral("Inkomster") << true;
+    QTest::newRow("December expense") << 12 << 2 << QStringLiteral("Utgifter") << true;
+    QTest::newRow("March income before any report") << 3 << 1 << QStringLiteral("Inkomster") << false;
+    QTest::newRow("December expense before any report") << 12 << 2 << QStringLiteral("Utgifter") << false;
+    QTest::newRow("result column before any report") << 3 << 3 << QString() << false;
 }
 
 void ReportsTest::reportDoubleClick_opensDetailOnlyFromMonthIncomeOrExpense() {
     QFETCH(int, row);
     QFETCH(int, column);
     QFETCH(QString, kind);
+    QFETCH(bool, reported);
     TestProgram t;
     startWith(t, {});
     TForm1& f = t.form1();
     f.DateTimePicker1->setDate(QDate(2024, 6, 1));
-    f.fyllRapport();
+    if (reported)
+        f.fyllRapport();
     QString openedKind;
     QString month;
     int year = 0;

@@ -131,8 +131,9 @@ public:
     QPushButton* AdvGlowButton14 = nullptr;
     VersionCheck* HTTPGetstring = nullptr;
 
-    // True while the report grid shows a year report (not the budget-against-actual view).
-    bool reportShowsYear = false;
+    // True while the report grid shows the budget-against-actual view, whose columns are no month income and
+    // expense.
+    bool reportShowsBudget = false;
 
 private:
     void buildKontoTab(QWidget* panel);

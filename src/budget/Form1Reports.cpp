@@ -64,7 +64,7 @@ void TForm1::fyllRapport() {
         Rapportgrid->setCell(2, row, QString::number(expense[month]));
         Rapportgrid->setCell(3, row, QString::number(income[month] - expense[month]));
     }
-    reportShowsYear = true;
+    reportShowsBudget = false;
 }
 
 // Budget against actual for the category on the clicked row of the budget grid: its expenses per month of the
@@ -98,14 +98,14 @@ void TForm1::DBAdvGrid2DblClickCell(int row, int) {
         Rapportgrid->setCell(1, gridRow, QString::number(actual[month]));
         Rapportgrid->setCell(3, gridRow, QString::number(actual[month] - budget));
     }
-    reportShowsYear = false;
+    reportShowsBudget = true;
 }
 
-// Opens the month detail from an income (column 1) or expense (column 2) cell of a month row, and only while
-// the grid holds a year report: in the budget view those columns hold other figures.
+// Opens the month detail from an income (column 1) or expense (column 2) cell of a month row, whatever the grid
+// shows, before any report too, except the budget view: there those columns hold other figures.
 void TForm1::RapportgridDblClickCell(int row, int column) {
     Program& p = m_program;
-    if (!reportShowsYear || row < 1 || row > 12 || column < 1 || column > 2)
+    if (reportShowsBudget || row < 1 || row > 12 || column < 1 || column > 2)
         return;
     p.reportCell = ReportCell{row, column};
     p.detail->DateTimePicker1->setDateTime(DateTimePicker1->dateTime());

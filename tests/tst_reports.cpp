@@ -8,6 +8,7 @@
 
 #include <QDateEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -79,6 +80,8 @@ private slots:
     void yearReport_leavesIncomeAndExpenseOnLastRows();
     void budgetView_showsActualBudgetAndDifference();
     void budgetView_headerRowDoesNothing();
+    void budgetView_readsBudgetWithDecimalsLikeTheTotals_data();
+    void budgetView_readsBudgetWithDecimalsLikeTheTotals();
     void reportDoubleClick_opensDetailOnlyFromMonthIncomeOrExpense_data();
     void reportDoubleClick_opensDetailOnlyFromMonthIncomeOrExpense();
     void reportDoubleClick_inBudgetView_opensNothing();
@@ -161,6 +164,34 @@ void ReportsTest::budgetView_showsActualBudgetAndDifference() {
     QCOMPARE(grid.displayText(3, 3), money("-300"));
     QCOMPARE(t.program().utgift.currentRow(), 4);
     QVERIFY(f.reportShowsBudget);
+}
+
+void ReportsTest::budgetView_readsBudgetWithDecimalsLikeTheTotals_data() {
+    QTest::addColumn<QString>("stored"); // KPBudget as SQL
+    QTest::addColumn<int>("whole");
+    QTest::newRow("2.5 to the even 2") << QStringLiteral("2.5") << 2;
+    QTest::newRow("3.5 to the even 4") << QStringLiteral("3.5") << 4;
+    QTest::newRow("499.6 up") << QStringLiteral("499.6") << 500;
+    QTest::newRow("-2.5 to the even -2") << QStringLiteral("-2.5") << -2;
+    QTest::newRow("whole 500") << QStringLiteral("500") << 500;
+}
+
+// A budget stored with decimals by another program: the view takes the whole number the totals take, no error.
+void ReportsTest::budgetView_readsBudgetWithDecimalsLikeTheTotals() {
+    QFETCH(QString, stored);
+    QFETCH(int, whole);
+    TestProgram t;
+    startWith(t, {QStringLiteral("UPDATE Kontoplan SET KPBudget = %1 WHERE KPnummer = '4100'").arg(stored),
+                  expense(2026, 3, QStringLiteral("200"))});
+    TForm1& f = t.form1();
+    QCOMPARE(f.BudgetUt->text(), QStringLiteral("Budget utgifter = %1 Kr").arg(whole));
+    const int row = static_cast<int>(
+        t.scalar(QStringLiteral("SELECT COUNT(*) FROM Kontoplan WHERE KPnummer <= '4100'")).toLongLong());
+    f.DBAdvGrid2DblClickCell(row, 1);
+    QVERIFY2(t.dialogs.messages.empty(), qPrintable(t.dialogs.texts().join(u'|')));
+    QCOMPARE(f.Rapportgrid->cell(1, 3), QStringLiteral("200"));
+    QCOMPARE(f.Rapportgrid->cell(3, 3), QString::number(200 - whole));
+    QCOMPARE(f.Rapportgrid->cell(3, 4), QString::number(-whole));
 }
 
 void ReportsTest::budgetView_headerRowDoesNothing() {

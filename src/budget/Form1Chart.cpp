@@ -1,6 +1,7 @@
 // The main window's category refill, budget totals and budget editing rule.
 #include "app/Program.h"
 #include "app/TForm1.h"
+#include "budget/WholeBudget.h"
 #include "transactions/TForm3.h"
 #include "widgets/DataGrid.h"
 #include "widgets/PickList.h"
@@ -10,7 +11,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
-#include <cmath>
 
 namespace {
 
@@ -24,14 +24,6 @@ constexpr QAbstractItemView::EditTriggers kBudgetEditTriggers =
 
 bool isGroupRow(const QString& number) {
     return number.contains(QLatin1String("000"));
-}
-
-// A budget as a whole number: budgets are stored whole, but one stored with decimals by another program is
-// taken to the nearest whole number, a half to the even neighbour.
-qint64 wholeBudget(const QVariant& stored) {
-    if (stored.typeId() == QMetaType::Double)
-        return static_cast<qint64>(std::nearbyint(stored.toDouble()));
-    return stored.toLongLong();
 }
 
 // Only the budget of a category (not of a group row) can be typed into.

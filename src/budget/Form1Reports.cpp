@@ -3,6 +3,7 @@
 #include "app/TForm1.h"
 #include "budget/Printing.h"
 #include "budget/TDetail.h"
+#include "budget/WholeBudget.h"
 #include "widgets/DataGrid.h"
 #include "widgets/StringGrid.h"
 
@@ -79,7 +80,7 @@ void TForm1::DBAdvGrid2DblClickCell(int row, int) {
     const QString budgetText = model->cellText(row - 1, 3);
     if (p.kontoplan.currentRow() != row - 1)
         p.kontoplan.moveToRow(row - 1);
-    const qint64 budget = p.kontoplan.asInteger(u"KPBudget");
+    const qint64 budget = wholeBudget(p.kontoplan.value(u"KPBudget"));
 
     const StringGrid::Batch batch(*Rapportgrid);
     Rapportgrid->setCell(0, 0, QStringLiteral("*") + number);

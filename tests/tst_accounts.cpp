@@ -82,6 +82,7 @@ private slots:
     void rightClick_asksAboutCurrentRowNotClickedOne_data();
     void rightClick_asksAboutCurrentRowNotClickedOne();
     void rightClick_onEmptyTable_asksNothing();
+    void rightClick_belowLastRow_asksNothing();
     void deleteLastAccount_showsZeroTotals();
 };
 
@@ -281,6 +282,25 @@ void AccountsTest::rightClick_onEmptyTable_asksNothing() {
     t.start();
     emit t.form1().KontoGrid->rightClickCell(0, 0);
     QVERIFY(t.dialogs.messages.empty());
+}
+
+// The empty area below the last account is no cell: a right click there asks nothing; one on a row asks.
+void AccountsTest::rightClick_belowLastRow_asksNothing() {
+    TestProgram t;
+    addAccount(t, QStringLiteral("Lön"), 0, QStringLiteral("D"));
+    addAccount(t, QStringLiteral("Spar"), 0, QStringLiteral("D"));
+    t.start();
+    DataGrid* grid = t.form1().KontoGrid;
+    QVERIFY(QTest::qWaitForWindowExposed(&t.form1()));
+    const QRect lastRow = grid->visualRect(grid->model()->index(1, 1));
+    const QPoint below(lastRow.center().x(), grid->viewport()->height() - 4);
+    QVERIFY(below.y() > lastRow.bottom());
+    t.dialogs.answers = {false, false};
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, below);
+    QVERIFY(t.dialogs.messages.empty());
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, lastRow.center());
+    QCOMPARE(t.dialogs.texts(), QStringList{QStringLiteral("Radera följande : Spar? ")});
+    QCOMPARE(t.scalar(QStringLiteral("SELECT COUNT(*) FROM Konto2")).toInt(), 2);
 }
 
 void AccountsTest::deleteLastAccount_showsZeroTotals() {

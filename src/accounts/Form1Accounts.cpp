@@ -46,11 +46,11 @@ void TForm1::FyllKonto() {
     p.konto.last();
 }
 
-// A right click anywhere on the grid, header included, asks about the current account, not the row under the
-// mouse (a right click does not move the cursor).
-void TForm1::KontoGridRightClickCell(int, int) {
+// A right click on any cell of the grid, header included, asks about the current account, not the row under the
+// mouse (a right click does not move the cursor). The empty area below the last row is no cell (row -1).
+void TForm1::KontoGridRightClickCell(int row, int) {
     store::Table& konto = m_program.konto;
-    if (!konto.hasCurrent() || konto.state() != store::Table::State::Browse)
+    if (row < 0 || !konto.hasCurrent() || konto.state() != store::Table::State::Browse)
         return;
     if (m_program.dialogs().question(QStringLiteral("Radera följande : ") + konto.asText(u"Knamn") +
                                      QStringLiteral("? ")))

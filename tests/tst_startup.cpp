@@ -3,6 +3,7 @@
 #include "accounts/TForm6.h"
 #include "accounts/TForm7.h"
 #include "app/TForm1.h"
+#include "app/TSplash.h"
 #include "budget/TDetail.h"
 #include "budget/TForm5.h"
 #include "transactions/TForm3.h"
@@ -22,6 +23,7 @@ private slots:
     void secondaryWindow_hidesMainAndShowsItAgainOnClose();
     void closingCreateAccountWithNoAccount_doesNotAskAgain();
     void startup_putsIncomeAndExpenseCursorsOnLastRows();
+    void splash_hasCaptionInFixedBorderWithoutButtons();
 };
 
 void StartupTest::emptyAccounts_opensCreateAccountWindowAlone() {
@@ -114,6 +116,25 @@ void StartupTest::startup_putsIncomeAndExpenseCursorsOnLastRows() {
     t.start();
     QCOMPARE(t.program().inkomst.currentRow(), 2);
     QCOMPARE(t.program().utgift.currentRow(), 2);
+}
+
+// "Grenlunda" in the title bar of a single-line border that cannot be resized, with no buttons in that bar.
+void StartupTest::splash_hasCaptionInFixedBorderWithoutButtons() {
+    TestProgram t;
+    t.program().createWindows();
+    const TSplash& splash = *t.program().splash;
+    const Qt::WindowFlags flags = splash.windowFlags();
+    QCOMPARE(splash.windowTitle(), QStringLiteral("Grenlunda"));
+    QCOMPARE(splash.windowType(), Qt::Dialog);
+    QVERIFY(!(flags & Qt::FramelessWindowHint));
+    QVERIFY(flags & Qt::CustomizeWindowHint);
+    QVERIFY(flags & Qt::WindowTitleHint);
+    for (const Qt::WindowType button :
+         {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
+          Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
+        QVERIFY(!(flags & button));
+    QCOMPARE(splash.minimumSize(), QSize(354, 143));
+    QCOMPARE(splash.maximumSize(), QSize(354, 143));
 }
 
 QTEST_MAIN(StartupTest)

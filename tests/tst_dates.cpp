@@ -9,13 +9,16 @@
 #include "transactions/DateBox.h"
 #include "transactions/TForm3.h"
 #include "widgets/DatePicker.h"
+#include "widgets/Look.h"
 #include "widgets/MoneyEdit.h"
+#include "widgets/NavBar.h"
 #include "widgets/StringGrid.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTableView>
 #include <QtTest>
 
 namespace {
@@ -62,6 +65,7 @@ private slots:
     void recurringExpensePicked_isBookedOnceInItsYear();
     void detailGrid_showsDateCellsAsWritten_data();
     void detailGrid_showsDateCellsAsWritten();
+    void datePickers_markPickedDayTeal();
 
 private:
     std::unique_ptr<TestProgram> m_program; // the tables for the text conversion
@@ -301,6 +305,44 @@ void DatesTest::detailGrid_showsDateCellsAsWritten() {
     QCOMPARE(d.DetailGrid->cell(1, 1), store::dateText(date));
     QCOMPARE(d.DetailGrid->displayText(1, 1), store::dateText(date));
     QCOMPARE(d.DetailGrid->displayText(3, 1), store::money2(25 * kUnits));
+}
+
+// The drop-down calendars of the three date pickers, in the program's look, draw the picked day teal.
+void DatesTest::datePickers_markPickedDayTeal() {
+    look::apply(*qApp);
+    TForm1& f = m_program->form1();
+    const QDate picked(2026, 3, 17);
+    f.InDatePicker1->setDate(picked);
+    f.UtDatePicker1->setDate(picked);
+    DateBox& box = *m_program->program().form3->PDatePicker1;
+    box.setDate(picked);
+    for (QWidget* picker : std::initializer_list<QWidget*>{f.InDatePicker1, f.UtDatePicker1, &box}) {
+        if (picker != &box)
+            f.AdvNavBar1->setProperty("ActiveTabIndex", picker == f.InDatePicker1 ? 1 : 2);
+        // A click on the arrow drops the calendar down.
+        if (picker == &box)
+            box.showCalendar();
+        else
+            QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 6, picker->height() / 2));
+        QCalendarWidget* calendar =
+            picker == &box ? box.calendar() : static_cast<DatePicker*>(picker)->calendarWidget();
+        QCOMPARE(calendar->selectedDate(), picked);
+        QVERIFY(QTest::qWaitForWindowExposed(calendar->window()));
+        auto* days = calendar->findChild<QTableView*>();
+        QVERIFY(days);
+        const QModelIndexList selected = days->selectionModel()->selectedIndexes();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected[0].data().toInt(), picked.day());
+        const QImage drawn = days->viewport()->grab().toImage();
+        const QRect cell = days->visualRect(selected[0]);
+        // The style shades its selection a little.
+        const QColor shown(drawn.pixel(cell.left() + 2, cell.top() + 2));
+        const QColor teal = look::kPickedDay;
+        QVERIFY2(qAbs(shown.red() - teal.red()) <= 8 && qAbs(shown.green() - teal.green()) <= 8 &&
+                     qAbs(shown.blue() - teal.blue()) <= 8,
+                 qPrintable(shown.name()));
+        calendar->window()->hide();
+    }
 }
 
 QTEST_MAIN(DatesTest)

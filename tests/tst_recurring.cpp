@@ -4,16 +4,21 @@
 #include "store/Amount.h"
 #include "store/DateText.h"
 #include "transactions/CalculatorMoneyEdit.h"
+#include "transactions/CalculatorPopup.h"
 #include "transactions/DateBox.h"
 #include "transactions/TForm3.h"
 #include "widgets/DataGrid.h"
 #include "widgets/MoneyEdit.h"
 #include "widgets/StringGrid.h"
 
+#include <QAction>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -64,6 +69,46 @@ struct Fixture {
     TestProgram t;
 };
 
+// Keys typed into a calculating money box (the decimal comma as the locale's separator, "\n" Enter) and the value
+// they leave.
+void addCalculatorCases() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<qint64>("value");
+    QTest::newRow("add") << QStringLiteral("100+50=") << 150 * kUnits;
+    QTest::newRow("subtract below zero, Enter") << QStringLiteral("100-250\n") << -150 * kUnits;
+    QTest::newRow("minus first") << QStringLiteral("-75,5=") << -755 * kUnits / 10;
+    QTest::newRow("multiply") << QStringLiteral("12,5*3=") << 375 * kUnits / 10;
+    QTest::newRow("divide, rounded to cents") << QStringLiteral("10/3=") << 333 * kUnits / 100;
+    QTest::newRow("percent of") << QStringLiteral("200%15=") << 30 * kUnits;
+    QTest::newRow("chained left to right") << QStringLiteral("1+2*3=") << 9 * kUnits;
+    QTest::newRow("digits after a result start anew") << QStringLiteral("1+2=7") << 7 * kUnits;
+    QTest::newRow("division by zero refused") << QStringLiteral("10/0=") << 0LL;
+}
+
+// Opens the pop-up calculator of `box` with the button at the box's end.
+CalculatorPopup* openCalculator(CalculatorMoneyEdit& box) {
+    QToolButton* button = nullptr;
+    for (QToolButton* child : box.findChildren<QToolButton*>())
+        if (child->defaultAction() == box.calculatorButton())
+            button = child;
+    if (!button)
+        return nullptr;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return box.calculator();
+}
+
+// Presses the pop-up calculator's key for `key` (as typed: a digit, ',', an operation, '=' or "\n").
+void clickKey(CalculatorPopup* popup, QChar key) {
+    const QString names = QStringLiteral("+Add -Subtract *Multiply /Divide %Percent =Equals \nEquals ,Point");
+    QString name = key.isDigit() ? QString(key) : QString();
+    for (const QString& entry : names.split(u' '))
+        if (entry.at(0) == key)
+            name = entry.mid(1);
+    auto* button = popup->findChild<QPushButton*>(QStringLiteral("CalculatorKey") + name);
+    QVERIFY2(button, qPrintable(name));
+    button->click();
+}
+
 } // namespace
 
 class RecurringTest : public QObject {
@@ -85,6 +130,9 @@ private slots:
     void dateBox_emptyUntilPickedOrTyped();
     void calculatorKeys_combineAmounts_data();
     void calculatorKeys_combineAmounts();
+    void calculatorPopup_keysCombineAmounts_data();
+    void calculatorPopup_keysCombineAmounts();
+    void calculatorPopup_showsThePendingOperation();
     void save_checksInOrderAndWritesNothingOnFailure_data();
     void save_checksInOrderAndWritesNothingOnFailure();
     void save_storesRowShownInGridAndKeepsInputs();
@@ -269,17 +317,7 @@ void RecurringTest::dateBox_emptyUntilPickedOrTyped() {
 }
 
 void RecurringTest::calculatorKeys_combineAmounts_data() {
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<qint64>("value");
-    QTest::newRow("add") << QStringLiteral("100+50=") << 150 * kUnits;
-    QTest::newRow("subtract below zero, Enter") << QStringLiteral("100-250\n") << -150 * kUnits;
-    QTest::newRow("minus first") << QStringLiteral("-75,5=") << -755 * kUnits / 10;
-    QTest::newRow("multiply") << QStringLiteral("12,5*3=") << 375 * kUnits / 10;
-    QTest::newRow("divide, rounded to cents") << QStringLiteral("10/3=") << 333 * kUnits / 100;
-    QTest::newRow("percent of") << QStringLiteral("200%15=") << 30 * kUnits;
-    QTest::newRow("chained left to right") << QStringLiteral("1+2*3=") << 9 * kUnits;
-    QTest::newRow("digits after a result start anew") << QStringLiteral("1+2=7") << 7 * kUnits;
-    QTest::newRow("division by zero refused") << QStringLiteral("10/0=") << 0LL;
+    addCalculatorCases();
 }
 
 void RecurringTest::calculatorKeys_combineAmounts() {
@@ -296,6 +334,62 @@ void RecurringTest::calculatorKeys_combineAmounts() {
     }
     QCOMPARE(edit.value(), value);
     QVERIFY(!edit.hasPendingOperation());
+}
+
+void RecurringTest::calculatorPopup_keysCombineAmounts_data() {
+    addCalculatorCases();
+}
+
+// The pop-up calculator's keys calculate as the same keys typed into the box.
+void RecurringTest::calculatorPopup_keysCombineAmounts() {
+    QFETCH(QString, keys);
+    QFETCH(qint64, value);
+    QWidget window;
+    auto* edit = new CalculatorMoneyEdit(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    edit->clear();
+    CalculatorPopup* popup = openCalculator(*edit);
+    QVERIFY(popup && popup->isVisible());
+    for (const QChar key : keys)
+        clickKey(popup, key);
+    QCOMPARE(edit->value(), value);
+    QVERIFY(!edit->hasPendingOperation());
+    QCOMPARE(popup->pendingLabel()->text(), QString());
+    QCOMPARE(popup->amountLabel()->text(), edit->text());
+}
+
+// While an operation waits for its second amount, the calculator shows it; = or C ends the wait.
+void RecurringTest::calculatorPopup_showsThePendingOperation() {
+    Fixture f;
+    f.t.start();
+    TForm3& w = f.window();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.DBMoneyEdit1->clear();
+    CalculatorPopup* popup = openCalculator(*w.DBMoneyEdit1);
+    QVERIFY(popup && popup->isVisible());
+    for (const QChar key : QStringLiteral("12,5*"))
+        clickKey(popup, key);
+    QCOMPARE(popup->pendingLabel()->text(), store::fixed2(125'000) + QStringLiteral(" *"));
+    clickKey(popup, u'3');
+    QCOMPARE(popup->pendingLabel()->text(), store::fixed2(125'000) + QStringLiteral(" *"));
+    QCOMPARE(popup->amountLabel()->text(), QStringLiteral("3"));
+    clickKey(popup, u'=');
+    QCOMPARE(popup->pendingLabel()->text(), QString());
+    QCOMPARE(popup->amountLabel()->text(), store::fixed2(375'000));
+    clickKey(popup, u'+');
+    QVERIFY(!popup->pendingLabel()->text().isEmpty());
+    popup->findChild<QPushButton*>(QStringLiteral("CalculatorKeyClear"))->click();
+    QCOMPARE(popup->pendingLabel()->text(), QString());
+    QCOMPARE(w.DBMoneyEdit1->text(), QString());
+    // The keyboard works while the calculator is open; Esc closes it and the box keeps the amount.
+    QTest::keyClicks(popup, QStringLiteral("40/8"));
+    QTest::keyClick(popup, Qt::Key_Return);
+    QCOMPARE(w.DBMoneyEdit1->value(), 5 * kUnits);
+    QTest::keyClick(popup, Qt::Key_Escape);
+    QVERIFY(!popup->isVisible());
+    w.hide();
 }
 
 void RecurringTest::save_checksInOrderAndWritesNothingOnFailure_data() {

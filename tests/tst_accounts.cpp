@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -84,6 +85,8 @@ private slots:
     void rightClick_onEmptyTable_asksNothing();
     void rightClick_belowLastRow_asksNothing();
     void deleteLastAccount_showsZeroTotals();
+    void summary_totalsThatDoNotFit_areEmptyAndSaidOnce_data();
+    void summary_totalsThatDoNotFit_areEmptyAndSaidOnce();
 };
 
 void AccountsTest::refill_fillsEveryPairInTableOrderAndSummary() {
@@ -311,6 +314,50 @@ void AccountsTest::deleteLastAccount_showsZeroTotals() {
     QCOMPARE(summary(t.form1()), summaryOf(0, 0));
     QCOMPARE(t.form1().ComboBox13->count(), 0);
     QCOMPARE(t.form1().ComboBox2->count(), 0);
+}
+
+void AccountsTest::summary_totalsThatDoNotFit_areEmptyAndSaidOnce_data() {
+    QTest::addColumn<QList<qint64>>("assets");
+    QTest::addColumn<QList<qint64>>("liabilities");
+    QTest::addColumn<QStringList>("totals"); // as written into the summary; empty: does not fit
+    QTest::addColumn<bool>("warned");
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    constexpr qint64 min = std::numeric_limits<qint64>::min();
+    const auto text = [](qint64 units) { return store::plainDecimal(units); };
+    QTest::newRow("assets beyond the largest amount") << QList<qint64>{max / 2 + 1, max / 2 + 1} << QList<qint64>{0}
+                                                      << QStringList{QString(), text(0), QString()} << true;
+    QTest::newRow("assets below the smallest amount")
+        << QList<qint64>{min, -1} << QList<qint64>{} << QStringList{QString(), text(0), QString()} << true;
+    QTest::newRow("result beyond the largest amount")
+        << QList<qint64>{max} << QList<qint64>{-1} << QStringList{text(max), text(-1), QString()} << true;
+    QTest::newRow("liabilities beyond, assets fit")
+        << QList<qint64>{10000} << QList<qint64>{max, 1} << QStringList{text(10000), QString(), QString()} << true;
+    QTest::newRow("the largest totals that fit")
+        << QList<qint64>{max - 5, 5} << QList<qint64>{max} << QStringList{text(max), text(max), text(0)} << false;
+}
+
+// Totals are added in 64 bits with a check: one that does not fit is left empty and a warning says so, once.
+void AccountsTest::summary_totalsThatDoNotFit_areEmptyAndSaidOnce() {
+    QFETCH(QList<qint64>, assets);
+    QFETCH(QList<qint64>, liabilities);
+    QFETCH(QStringList, totals);
+    QFETCH(bool, warned);
+    TestProgram t;
+    for (const qint64 units : assets)
+        addAccount(t, QStringLiteral("Tillgång"), units, QStringLiteral("D"));
+    for (const qint64 units : liabilities)
+        addAccount(t, QStringLiteral("Skuld"), units, QStringLiteral("K"));
+    t.start();
+    const StringGrid& grid = *t.form1().DebitGrid;
+    QCOMPARE((QStringList{grid.cell(2, 1), grid.cell(2, 2), grid.cell(2, 3)}), totals);
+    t.form1().FyllKonto();
+    const QStringList expected =
+        warned ? QStringList{QStringLiteral("Tillgångar, skulder eller resultat blir för stora för att räknas ut och "
+                                            "visas inte. Kontrollera saldona på kontona.")}
+               : QStringList();
+    QCOMPARE(t.dialogs.texts(), expected);
+    if (warned)
+        QCOMPARE(t.dialogs.messages[0].kind, QStringLiteral("warning"));
 }
 
 QTEST_MAIN(AccountsTest)

@@ -153,4 +153,5 @@ private:
 
     Program& m_program;
     bool m_inFormShow = false;
+    bool m_summaryOverflow = false; // a total of the balance summary did not fit at the last refill
 };

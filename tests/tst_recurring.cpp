@@ -124,6 +124,9 @@ private slots:
     void dayClampedAtMonthEnd_staysClamped_data();
     void dayClampedAtMonthEnd_staysClamped();
     void accountGone_rowSkippedWholeOthersBooked();
+    void unbookableRow_isSkippedAndNamedInOneWarning_data();
+    void unbookableRow_isSkippedAndNamedInOneWarning();
+    void unbookableRows_areNamedTogetherAtEveryStart();
     void failureInsideBooking_leavesNothingOfIt_data();
     void failureInsideBooking_leavesNothingOfIt();
 
@@ -145,21 +148,23 @@ private slots:
 void RecurringTest::booking_dueWhenNextDateNotAfterNow_data() {
     QTest::addColumn<QString>("next");
     QTest::addColumn<bool>("booked");
-    QTest::newRow("today, no time") << QStringLiteral("2026-03-10") << true;
-    QTest::newRow("tomorrow") << QStringLiteral("2026-03-11") << false;
-    QTest::newRow("this very millisecond") << QStringLiteral("2026-03-10T12:00:00.000") << true;
-    QTest::newRow("one millisecond ahead") << QStringLiteral("2026-03-10T12:00:00.001") << false;
-    QTest::newRow("no next date") << QString() << false;
-    QTest::newRow("unreadable next date") << QStringLiteral("snart") << false;
+    QTest::addColumn<bool>("warned"); // a next date that names no date is never due, and said
+    QTest::newRow("today, no time") << QStringLiteral("2026-03-10") << true << false;
+    QTest::newRow("tomorrow") << QStringLiteral("2026-03-11") << false << false;
+    QTest::newRow("this very millisecond") << QStringLiteral("2026-03-10T12:00:00.000") << true << false;
+    QTest::newRow("one millisecond ahead") << QStringLiteral("2026-03-10T12:00:00.001") << false << false;
+    QTest::newRow("no next date") << QString() << false << true;
+    QTest::newRow("unreadable next date") << QStringLiteral("snart") << false << true;
 }
 
 void RecurringTest::booking_dueWhenNextDateNotAfterNow() {
     QFETCH(QString, next);
     QFETCH(bool, booked);
+    QFETCH(bool, warned);
     Fixture f;
     f.addRecurring(next);
     f.t.start();
-    QVERIFY(f.t.dialogs.messages.empty());
+    QCOMPARE(f.t.dialogs.messages.size(), size_t(warned ? 1 : 0));
     QCOMPARE(f.expenseRows(), booked ? 1 : 0);
     QCOMPARE(f.balance(), (booked ? 900 : 1000) * kUnits);
     QCOMPARE(f.next() != next, booked);
@@ -260,7 +265,8 @@ void RecurringTest::accountGone_rowSkippedWholeOthersBooked() {
     f.addRecurring(QStringLiteral("2026-03-01"), 50 * kUnits);
     f.addRecurring(QStringLiteral("2026-05-01"), 20 * kUnits); // not due
     f.t.start();
-    QVERIFY(f.t.dialogs.messages.empty());
+    QCOMPARE(f.t.dialogs.messages.size(), size_t(1));
+    QVERIFY(f.t.dialogs.last().contains(QStringLiteral("kontot med id 7 finns inte längre.")));
     QCOMPARE(f.next(1), QStringLiteral("2026-03-01"));
     QCOMPARE(f.t.scalar(QStringLiteral("SELECT group_concat(UtKonto) FROM Utgift")).toString(), QStringLiteral("1"));
     QCOMPARE(f.balance(), 950 * kUnits);
@@ -268,6 +274,78 @@ void RecurringTest::accountGone_rowSkippedWholeOthersBooked() {
     QCOMPARE(f.next(3), QStringLiteral("2026-05-01"));
     // The cursor ends where stepping through every row leaves it.
     QCOMPARE(f.t.program().period.currentRow(), 2);
+}
+
+void RecurringTest::unbookableRow_isSkippedAndNamedInOneWarning_data() {
+    QTest::addColumn<QString>("values"); // PeriodSumma, PeriodIntervall, PeriodKonto, PeriodNext as SQL
+    QTest::addColumn<QString>("reason");
+    const QString due = QStringLiteral("'2026-03-01'");
+    const QString amount = QString::number(100 * kUnits);
+    const auto row = [](const char* name, const QString& values, const QString& reason) {
+        QTest::newRow(name) << values << reason;
+    };
+    row("interval of one and a half (REAL)", amount + QStringLiteral(", 1.5, '1', ") + due,
+        QStringLiteral("'1.5' är inte ett heltal (fältet PeriodIntervall)."));
+    row("interval as words", amount + QStringLiteral(", 'varje månad', '1', ") + due,
+        QStringLiteral("'varje månad' är inte ett heltal (fältet PeriodIntervall)."));
+    row("interval 0", amount + QStringLiteral(", 0, '1', ") + due,
+        QStringLiteral("intervallet 0 är inte ett positivt antal månader."));
+    row("interval beyond year 9999", amount + QStringLiteral(", 2147483647, '1', ") + due,
+        QStringLiteral("nästa datum för avdrag hamnar efter år 9999."));
+    row("amount as words", QStringLiteral("'mycket', 1, '1', ") + due,
+        QStringLiteral("'mycket' är inte ett belopp (fältet PeriodSumma)."));
+    row("unreadable next date", amount + QStringLiteral(", 1, '1', 'snart'"),
+        QStringLiteral("datumet för nästa avdrag går inte att läsa."));
+    row("next date a number (REAL)", amount + QStringLiteral(", 1, '1', 46000.5"),
+        QStringLiteral("datumet för nästa avdrag går inte att läsa."));
+    row("no next date", amount + QStringLiteral(", 1, '1', NULL"),
+        QStringLiteral("det saknar datum för nästa avdrag."));
+    row("account gone", amount + QStringLiteral(", 1, '7', ") + due,
+        QStringLiteral("kontot med id 7 finns inte längre."));
+    row("balance would overflow", QStringLiteral("-9223372036854775807, 1, '1', ") + due,
+        QStringLiteral("kontots saldo skulle bli större än vad programmet kan lagra."));
+}
+
+// A row that cannot be booked keeps nobody from starting: it is left as it is, the others are booked, and one
+// warning names it and why.
+void RecurringTest::unbookableRow_isSkippedAndNamedInOneWarning() {
+    QFETCH(QString, values);
+    QFETCH(QString, reason);
+    Fixture f;
+    f.t.sql(QStringLiteral("INSERT INTO Period (PeriodNamn, PeriodKP, PeriodSumma, PeriodIntervall, PeriodKonto, "
+                           "PeriodNext) VALUES ('Trasig', '3100', %1)")
+                .arg(values));
+    const QVariant nextBefore = f.t.scalar(QStringLiteral("SELECT PeriodNext FROM Period WHERE Id = 1"));
+    f.addRecurring(QStringLiteral("2026-03-01"), 50 * kUnits);
+    f.t.start();
+    QVERIFY(f.t.program().started);
+    QVERIFY(f.t.form1().isVisible());
+    QCOMPARE(f.t.dialogs.texts(),
+             QStringList{QStringLiteral("Följande återkommande utgifter kunde inte bokas och hoppades över:\n\n"
+                                        "• Trasig: %1\n\nRätta eller radera dem i fönstret Återkommande.")
+                             .arg(reason)});
+    QCOMPARE(f.t.dialogs.messages[0].kind, QStringLiteral("warning"));
+    QCOMPARE(f.t.scalar(QStringLiteral("SELECT PeriodNext FROM Period WHERE Id = 1")), nextBefore);
+    QCOMPARE(f.next(2), QStringLiteral("2026-04-01"));
+    QCOMPARE(f.expenseRows(), 1);
+    QCOMPARE(f.balance(), 950 * kUnits);
+}
+
+void RecurringTest::unbookableRows_areNamedTogetherAtEveryStart() {
+    Fixture f;
+    f.t.sql(QStringLiteral("INSERT INTO Period (PeriodNamn, PeriodKP, PeriodSumma, PeriodIntervall, PeriodKonto, "
+                           "PeriodNext) VALUES ('Gym', '3100', 10000, 1.5, '1', '2026-03-01'), "
+                           "('', '3100', 10000, 1, '1', 'snart')"));
+    f.t.start();
+    QCOMPARE(f.t.dialogs.messages.size(), size_t(1));
+    const QString warning = f.t.dialogs.last();
+    QVERIFY2(warning.contains(QStringLiteral("• Gym: '1.5' är inte ett heltal")), qPrintable(warning));
+    QVERIFY2(warning.contains(QStringLiteral("• (utan namn): datumet för nästa avdrag går inte att läsa.")),
+             qPrintable(warning));
+    f.nextStart();
+    QCOMPARE(f.t.dialogs.messages.size(), size_t(2));
+    QCOMPARE(f.t.dialogs.last(), warning);
+    QCOMPARE(f.balance(), 1000 * kUnits);
 }
 
 void RecurringTest::failureInsideBooking_leavesNothingOfIt_data() {

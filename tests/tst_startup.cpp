@@ -6,6 +6,7 @@
 #include "app/TSplash.h"
 #include "budget/TDetail.h"
 #include "budget/TForm5.h"
+#include "store/Error.h"
 #include "transactions/TForm3.h"
 
 #include <QDir>
@@ -24,6 +25,8 @@ private slots:
     void closingCreateAccountWithNoAccount_doesNotAskAgain();
     void startup_putsIncomeAndExpenseCursorsOnLastRows();
     void splash_hasCaptionInFixedBorderWithoutButtons();
+    void failureAfterTablesOpen_saysWhatFailedAndEnds_data();
+    void failureAfterTablesOpen_saysWhatFailedAndEnds();
 };
 
 void StartupTest::emptyAccounts_opensCreateAccountWindowAlone() {
@@ -135,6 +138,41 @@ void StartupTest::splash_hasCaptionInFixedBorderWithoutButtons() {
         QVERIFY(!(flags & button));
     QCOMPARE(splash.minimumSize(), QSize(354, 143));
     QCOMPARE(splash.maximumSize(), QSize(354, 143));
+}
+
+void StartupTest::failureAfterTablesOpen_saysWhatFailedAndEnds_data() {
+    QTest::addColumn<QString>("failingTable"); // a write to it fails
+    QTest::addColumn<QString>("step");
+    QTest::newRow("booking the expense row")
+        << QStringLiteral("Utgift") << QStringLiteral("de återkommande utgifterna kunde inte bokas.");
+    QTest::newRow("moving the next date on")
+        << QStringLiteral("Period") << QStringLiteral("de återkommande utgifterna kunde inte bokas.");
+}
+
+// A failure of the store once the tables are open is said with the step that failed; the program then ends,
+// and nothing of the failed step is left half done.
+void StartupTest::failureAfterTablesOpen_saysWhatFailedAndEnds() {
+    QFETCH(QString, failingTable);
+    QFETCH(QString, step);
+    TestProgram t;
+    t.sql(QStringLiteral("INSERT INTO Konto2 (Knamn, Ktyp, Ksumma, Kdebit) VALUES ('Lön', 'Lönekonto', 10000, 'D')"));
+    t.sql(QStringLiteral("INSERT INTO Period (PeriodNamn, PeriodKP, PeriodSumma, PeriodIntervall, PeriodKonto, "
+                         "PeriodNext) VALUES ('Hyra', '3100', 100, 1, '1', '2026-03-01')"));
+    t.program().database.setWriteHook([failingTable](const QString& table) {
+        if (table == failingTable)
+            throw store::Error(QStringLiteral("Disken är full."));
+    });
+    t.start();
+    QCOMPARE(t.dialogs.messages.size(), size_t(1));
+    QCOMPARE(t.dialogs.messages[0].kind, QStringLiteral("error"));
+    QCOMPARE(t.dialogs.last(),
+             QStringLiteral("Slantvis kunde inte starta: %1\n\nDisken är full.\n\nProgrammet avslutas.").arg(step));
+    QVERIFY(!t.program().started);
+    QVERIFY(!t.form1().isVisible());
+    t.program().database.setWriteHook({});
+    QCOMPARE(t.scalar(QStringLiteral("SELECT COUNT(*) FROM Utgift")).toLongLong(), 0);
+    QCOMPARE(t.scalar(QStringLiteral("SELECT Ksumma FROM Konto2")).toLongLong(), 10000);
+    QCOMPARE(t.scalar(QStringLiteral("SELECT PeriodNext FROM Period")).toString(), QStringLiteral("2026-03-01"));
 }
 
 QTEST_MAIN(StartupTest)

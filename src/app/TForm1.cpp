@@ -383,20 +383,32 @@ void TForm1::runStartup() {
         throw store::Error(QStringLiteral("Slantvis kan inte öppna sin databas i %1.\n\n%2\n\nProgrammet avslutas.")
                                .arg(QDir::toNativeSeparators(p.databaseDirectory), e.message()));
     }
+    // From here on a failure says which step failed and that the program ends; a row of Period that cannot be
+    // booked is no failure (kollaPeriod names it and goes on), so no stored row can keep the program from starting.
+    const auto step = [](const QString& what, auto&& run) {
+        const QString message = QStringLiteral("Slantvis kunde inte starta: %1\n\n%2\n\nProgrammet avslutas.");
+        try {
+            run();
+        } catch (const store::Error& e) {
+            throw store::Error(message.arg(what, e.message()));
+        } catch (const std::exception& e) {
+            throw store::Error(message.arg(what, QString::fromLocal8Bit(e.what())));
+        }
+    };
     const QDateTime now = p.clock().now();
     InDatePicker1->setDateTime(now);
     UtDatePicker1->setDateTime(now);
     DateTimePicker1->setDateTime(now);
-    FyllKonto();
-    FyllKontoplan();
+    step(QStringLiteral("kontona kunde inte läsas."), [this] { FyllKonto(); });
+    step(QStringLiteral("kontoplanen kunde inte läsas."), [this] { FyllKontoplan(); });
     // A copy a day before anything is booked; a failed copy is reported and never stops the program.
     try {
         store::backupOncePerDay(p.database, now.date());
     } catch (const store::Error& e) {
         p.dialogs().warning(e.message());
     }
-    kollaPeriod();
-    readBreakDay();
+    step(QStringLiteral("de återkommande utgifterna kunde inte bokas."), [this] { kollaPeriod(); });
+    step(QStringLiteral("brytningsdagen kunde inte läsas från data.ini."), [this] { readBreakDay(); });
     startdatum();
 }
 

@@ -149,7 +149,7 @@ private:
     void setupReports();
     void setupVersionCheck();
     void runStartup();
-    void bookDueRow(std::int64_t rowid);
+    void bookDueRow(std::int64_t rowid, QString& whyNot);
 
     Program& m_program;
     bool m_inFormShow = false;

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <cmath>
 
 namespace store {
 
@@ -815,7 +816,13 @@ Amount Table::asAmount(QStringView field) const {
         return 0;
     switch (m_columns[static_cast<size_t>(index)].kind) {
     case FieldKind::Money:
-        return stored.toLongLong();
+        // A count of units; a text or a fraction of a unit is no amount this program wrote.
+        if (stored.typeId() == QMetaType::LongLong)
+            return stored.toLongLong();
+        if (stored.typeId() == QMetaType::Double && std::trunc(stored.toDouble()) == stored.toDouble() &&
+            std::abs(stored.toDouble()) < 9.2e18)
+            return static_cast<Amount>(stored.toDouble());
+        throw Error(QStringLiteral("'%1' är inte ett belopp (fältet %2).").arg(stored.toString(), fieldName(index)));
     case FieldKind::Key:
     case FieldKind::Integer:
         return stored.toLongLong() * kUnitsPerWhole;

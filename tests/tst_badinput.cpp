@@ -307,8 +307,10 @@ void BadInputTest::moneyBox_readsExactlyOrRefusesWithoutWriting_data() {
         const QString noAmount = window == QLatin1String("income")      ? QStringLiteral("Inget summa angiven")
                                  : window == QLatin1String("expense")   ? QStringLiteral("Ingen summa")
                                  : window == QLatin1String("recurring") ? QStringLiteral("Ingen summa inskriven!")
-                                 : window == QLatin1String("create")    ? QStringLiteral("inte ett belopp")
-                                                                        : QStringLiteral("Ingen summa vald");
+                                 : window == QLatin1String("create")
+                                     ? QStringLiteral("Ingående summa är inte ett belopp. Skriv till exempel %1.")
+                                           .arg(store::fixed2(15'000'000))
+                                     : QStringLiteral("Ingen summa vald");
         QTest::addRow("%s: letters", w.constData()) << window << QStringLiteral("abc") << -1LL << noAmount;
         QTest::addRow("%s: digits then letters", w.constData())
             << window << QStringLiteral("12abc") << -1LL << noAmount;

@@ -96,7 +96,8 @@ void TForm6::AdvGlowButton5Click() {
         return;
     }
     if (opening.status == store::ParseStatus::Invalid) {
-        dialogs.warning(QStringLiteral("Ingående summa är inte ett belopp. Skriv till exempel 1500,00."));
+        dialogs.warning(
+            QStringLiteral("Ingående summa är inte ett belopp. Skriv till exempel %1.").arg(store::fixed2(15'000'000)));
         return;
     }
     store::Table& konto = m_program.konto;

@@ -1,6 +1,6 @@
 #include "store/DateText.h"
 
-#include <QStringList>
+#include <vector>
 
 namespace store {
 
@@ -39,7 +39,7 @@ bool isNumeric(const Section& section) {
     return section.letter == QLatin1Char('y') || section.length <= 2;
 }
 
-// `format` with each section of the letters in `from` replaced as `replace` says, quoted text kept.
+// `format` with each of its sections replaced by what `replace` makes of it, quoted text kept.
 template <typename Replace> QString rewritten(const QString& format, Replace replace) {
     QString result;
     qsizetype copied = 0;

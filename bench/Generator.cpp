@@ -1,11 +1,11 @@
 #include "Generator.h"
 
 #include "store/Database.h"
+#include "store/DateText.h"
 #include "store/DbSetup.h"
 #include "store/Table.h"
 
 #include <QDate>
-#include <QLocale>
 #include <QSet>
 #include <QStringList>
 #include <random>
@@ -85,12 +85,11 @@ void generateDatabase(const QString& directory, const GeneratorOptions& options)
 
     const QDate first(2016, 1, 1);
     const int days = static_cast<int>(first.daysTo(first.addYears(options.years)));
-    const QLocale locale;
     const auto entry = [&](store::Table& t, const QString& prefix, const QStringList& categories, int i, int count) {
         // Spread evenly over the years so every month holds rows.
         const QDate date = first.addDays(static_cast<qint64>(i) * days / count);
         const QDate budget = date.day() >= 25 ? date.addMonths(1) : date;
-        t.setText(prefix + QStringLiteral("Datum"), locale.toString(date, QLocale::ShortFormat));
+        t.setText(prefix + QStringLiteral("Datum"), store::dateText(date));
         t.setText(prefix + QStringLiteral("Konto"), QString::number(uniform(1, options.accounts)));
         t.setInteger(prefix + QStringLiteral("Year"), budget.year());
         t.setInteger(prefix + QStringLiteral("Month"), budget.month());

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds with warnings as errors and runs every test headless; then the same
-# tests built with AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target for a short time.
+# Installs what the tests need, builds with warnings as errors and runs every test headless, in Swedish and again
+# in American English; then the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer, and each
+# fuzz target for a short time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,6 +32,11 @@ bash scripts/check-layers.sh
 
 echo "== Tester"
 build_and_test build
+
+# Once more with dates and amounts in American English (a two-digit year, other separators). The crash test
+# runs long, so it runs in Swedish only.
+echo "== Tester i en_US"
+(cd build && SLANTVIS_TEST_LOCALE=en_US QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 -E crashsafety)
 
 echo "== Tester med AddressSanitizer och UndefinedBehaviorSanitizer"
 export ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:abort_on_error=1

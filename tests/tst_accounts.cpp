@@ -3,6 +3,7 @@
 #include "accounts/TForm6.h"
 #include "accounts/TForm7.h"
 #include "app/TForm1.h"
+#include "store/Amount.h"
 #include "transactions/TForm3.h"
 #include "widgets/DataGrid.h"
 #include "widgets/MoneyEdit.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -35,8 +37,14 @@ QStringList summary(TForm1& f) {
     QStringList rows;
     for (int row = 1; row <= 3; ++row)
         rows << child<StringGrid>(f, "DebitGrid")->cell(1, row) + u'=' +
-                    child<StringGrid>(f, "DebitGrid")->displayText(2, row).replace(QChar(0x00A0), u' ');
+                    plainSpaces(child<StringGrid>(f, "DebitGrid")->displayText(2, row));
     return rows;
+}
+
+// The summary expected for these totals in units, as the locale's money format shows them.
+QStringList summaryOf(qint64 assets, qint64 liabilities) {
+    return {QStringLiteral("Tillgångar=") + shownMoney(assets), QStringLiteral("Skulder=") + shownMoney(liabilities),
+            QStringLiteral("Resultat=") + shownMoney(assets - liabilities)};
 }
 
 // Fills the create-account window and presses "Spara Konto" while it is open from the main window; without
@@ -63,19 +71,23 @@ void saveAccount(TestProgram& t, const QString& name, const QString& type, const
 class AccountsTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { useSwedishLocale(); }
+    void initTestCase() { useTestLocale(); }
     void refill_fillsEveryPairInTableOrderAndSummary();
     void refill_fourDecimalBalancesEnterTotalsExactly();
     void save_storesAccountAndMarksDebitOnlyForExactTillgang_data();
     void save_storesAccountAndMarksDebitOnlyForExactTillgang();
     void save_resetsInputsButKeepsDebitKredit();
+    void save_typedLowerCaseTillgang_staysTypedAndMarksLiability();
     void save_emptiedMoneyBoxStoresEmptyBalanceCountedAsZero();
     void save_refusesMissingInputsInOrder_data();
     void save_refusesMissingInputsInOrder();
     void rightClick_asksAboutCurrentRowNotClickedOne_data();
     void rightClick_asksAboutCurrentRowNotClickedOne();
     void rightClick_onEmptyTable_asksNothing();
+    void rightClick_belowLastRow_asksNothing();
     void deleteLastAccount_showsZeroTotals();
+    void summary_totalsThatDoNotFit_areEmptyAndSaidOnce_data();
+    void summary_totalsThatDoNotFit_areEmptyAndSaidOnce();
 };
 
 void AccountsTest::refill_fillsEveryPairInTableOrderAndSummary() {
@@ -100,8 +112,7 @@ void AccountsTest::refill_fillsEveryPairInTableOrderAndSummary() {
         QCOMPARE(names->currentText(), QString());
         QCOMPARE(keyList->currentIndex(), -1);
     }
-    QCOMPARE(summary(f), (QStringList{QStringLiteral("Tillgångar=2 000,00 kr"), QStringLiteral("Skulder=500,00 kr"),
-                                      QStringLiteral("Resultat=1 500,00 kr")}));
+    QCOMPARE(summary(f), summaryOf(20'000'000, 5'000'000));
     QCOMPARE(t.session().konto.currentRow(), 1);
 }
 
@@ -112,9 +123,9 @@ void AccountsTest::refill_fourDecimalBalancesEnterTotalsExactly() {
     addAccount(t, QStringLiteral("C"), 3, QStringLiteral("k")); // only "K" is a liability
     t.start();
     const StringGrid& grid = *child<StringGrid>(t.form1(), "DebitGrid");
-    QCOMPARE(grid.cell(2, 1), QStringLiteral("12,346"));
+    QCOMPARE(grid.cell(2, 1), store::plainDecimal(123'460));
     QCOMPARE(grid.cell(2, 2), QStringLiteral("0"));
-    QCOMPARE(grid.displayText(2, 1).replace(QChar(0x00A0), u' '), QStringLiteral("12,35 kr"));
+    QCOMPARE(plainSpaces(grid.displayText(2, 1)), shownMoney(123'460));
 }
 
 void AccountsTest::save_storesAccountAndMarksDebitOnlyForExactTillgang_data() {
@@ -132,8 +143,8 @@ void AccountsTest::save_storesAccountAndMarksDebitOnlyForExactTillgang() {
     TestProgram t;
     addAccount(t, QStringLiteral("Lön"), 0, QStringLiteral("D"));
     t.start();
-    saveAccount(t, QStringLiteral("Buffert"), QStringLiteral("Sparkonto"), debit, QStringLiteral("1 234,56"),
-                QStringLiteral("8327-9"));
+    saveAccount(t, QStringLiteral("Buffert"), QStringLiteral("Sparkonto"), debit,
+                typedAmount(QStringLiteral("1 234,56")), QStringLiteral("8327-9"));
     QCOMPARE(t.scalar(QStringLiteral("SELECT Knummer || '|' || Ktyp || '|' || Ksumma || '|' || Kdebit FROM Konto2 "
                                      "WHERE Knamn = 'Buffert'"))
                  .toString(),
@@ -149,17 +160,44 @@ void AccountsTest::save_resetsInputsButKeepsDebitKredit() {
     t.start();
     TForm6& form = t.flow().form6();
     QCOMPARE(child<QComboBox>(form, "ComboBox15")->currentText(), QStringLiteral("Tillgång"));
-    QCOMPARE(child<MoneyEdit>(form, "DBAdvMoneyEdit1")->text(), QStringLiteral("0,00"));
+    QCOMPARE(child<MoneyEdit>(form, "DBAdvMoneyEdit1")->text(), store::fixed2(0));
     saveAccount(t, QStringLiteral("Lån"), QStringLiteral("Lån"), QStringLiteral("Skuld"), QStringLiteral("500"),
                 QStringLiteral("12"));
     QCOMPARE(child<QLineEdit>(form, "Edit2")->text(), QString());
     QCOMPARE(child<QLineEdit>(form, "Edit1")->text(), QString());
     QCOMPARE(child<QComboBox>(form, "ComboBox3")->currentText(), QString());
-    QCOMPARE(child<MoneyEdit>(form, "DBAdvMoneyEdit1")->text(), QStringLiteral("0,00"));
+    QCOMPARE(child<MoneyEdit>(form, "DBAdvMoneyEdit1")->text(), store::fixed2(0));
     QCOMPARE(child<QComboBox>(form, "ComboBox15")->currentText(), QStringLiteral("Skuld"));
     saveAccount(t, QStringLiteral("Billån"), QStringLiteral("Lån"), std::nullopt, QStringLiteral("100"));
     QCOMPARE(t.scalar(QStringLiteral("SELECT Kdebit FROM Konto2 WHERE Knamn = 'Billån'")).toString(),
              QStringLiteral("K"));
+}
+
+// "tillgång" typed and the box left is not taken for the item "Tillgång": the account is a liability.
+void AccountsTest::save_typedLowerCaseTillgang_staysTypedAndMarksLiability() {
+    TestProgram t;
+    addAccount(t, QStringLiteral("Lön"), 0, QStringLiteral("D"));
+    t.start();
+    TForm6* form = &t.flow().form6();
+    QStringList typed;
+    whenModalShows([&](QWidget*) {
+        child<QLineEdit>(*form, "Edit2")->setText(QStringLiteral("Kort"));
+        child<QComboBox>(*form, "ComboBox3")->setFocus();
+        typeText(child<QComboBox>(*form, "ComboBox3"), QStringLiteral("lån"));
+        child<QComboBox>(*form, "ComboBox15")->setFocus();
+        child<QComboBox>(*form, "ComboBox15")->setEditText(QString());
+        typeText(child<QComboBox>(*form, "ComboBox15"), QStringLiteral("tillgång"));
+        child<MoneyEdit>(*form, "DBAdvMoneyEdit1")->setFocus();
+        typed = QStringList{child<QComboBox>(*form, "ComboBox3")->currentText(),
+                            child<QComboBox>(*form, "ComboBox15")->currentText()};
+        child<QPushButton>(*form, "AdvGlowButton5")->click();
+        if (form->isVisible())
+            child<QPushButton>(*form, "AdvGlowButton1")->click();
+    });
+    t.form1().AdvGlowButton1Click();
+    QCOMPARE(typed, (QStringList{QStringLiteral("lån"), QStringLiteral("tillgång")}));
+    QCOMPARE(t.scalar(QStringLiteral("SELECT Ktyp || '|' || Kdebit FROM Konto2 WHERE Knamn = 'Kort'")).toString(),
+             QStringLiteral("lån|K"));
 }
 
 void AccountsTest::save_emptiedMoneyBoxStoresEmptyBalanceCountedAsZero() {
@@ -183,7 +221,8 @@ void AccountsTest::save_refusesMissingInputsInOrder_data() {
     QTest::newRow("no type") << QStringLiteral("Lån") << QString() << QStringLiteral("0,00")
                              << QStringLiteral("Inget kontotyp vald ?");
     QTest::newRow("too large") << QStringLiteral("Lån") << QStringLiteral("Lån") << QStringLiteral("10000000000,01")
-                               << QStringLiteral("Summan är för stor. Största tillåtna summa är 10 000 000 000,00 kr.");
+                               << QStringLiteral("Summan är för stor. Den högsta summa som kan anges är ") +
+                                      shownMoney(MoneyEdit::kMaximum) + u'.';
 }
 
 void AccountsTest::save_refusesMissingInputsInOrder() {
@@ -199,7 +238,7 @@ void AccountsTest::save_refusesMissingInputsInOrder() {
     whenModalShows([&](QWidget*) {
         child<QLineEdit>(form, "Edit2")->setText(name);
         child<QComboBox>(form, "ComboBox3")->setEditText(type);
-        child<MoneyEdit>(form, "DBAdvMoneyEdit1")->setText(money);
+        child<MoneyEdit>(form, "DBAdvMoneyEdit1")->setText(typedAmount(money));
         child<QPushButton>(form, "AdvGlowButton5")->click();
         stayedOpen = form.isVisible();
         form.close();
@@ -208,7 +247,7 @@ void AccountsTest::save_refusesMissingInputsInOrder() {
     QVERIFY(stayedOpen);
     QCOMPARE(t.dialogs.messages.size(), size_t(1));
     QCOMPARE(t.dialogs.messages[0].kind, QStringLiteral("warning"));
-    QCOMPARE(t.dialogs.last().replace(QChar(0x00A0), u' '), warning);
+    QCOMPARE(plainSpaces(t.dialogs.last()), warning);
     QCOMPARE(child<QLineEdit>(form, "Edit2")->text(), name);
     QCOMPARE(t.scalar(QStringLiteral("SELECT COUNT(*) FROM Konto2")).toInt(), 1);
 }
@@ -251,15 +290,77 @@ void AccountsTest::rightClick_onEmptyTable_asksNothing() {
     QVERIFY(t.dialogs.messages.empty());
 }
 
+// The empty area below the last account is no cell: a right click there asks nothing; one on a row asks.
+void AccountsTest::rightClick_belowLastRow_asksNothing() {
+    TestProgram t;
+    addAccount(t, QStringLiteral("Lön"), 0, QStringLiteral("D"));
+    addAccount(t, QStringLiteral("Spar"), 0, QStringLiteral("D"));
+    t.start();
+    DataGrid* grid = child<DataGrid>(t.form1(), "KontoGrid");
+    QVERIFY(QTest::qWaitForWindowExposed(&t.form1()));
+    const QRect lastRow = grid->visualRect(grid->model()->index(1, 1));
+    const QPoint below(lastRow.center().x(), grid->viewport()->height() - 4);
+    QVERIFY(below.y() > lastRow.bottom());
+    t.dialogs.answers = {false, false};
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, below);
+    QVERIFY(t.dialogs.messages.empty());
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, lastRow.center());
+    QCOMPARE(t.dialogs.texts(), QStringList{QStringLiteral("Radera följande : Spar? ")});
+    QCOMPARE(t.scalar(QStringLiteral("SELECT COUNT(*) FROM Konto2")).toInt(), 2);
+}
+
 void AccountsTest::deleteLastAccount_showsZeroTotals() {
     TestProgram t;
     addAccount(t, QStringLiteral("Lön"), 20'000'000, QStringLiteral("D"));
     t.start();
     emit child<DataGrid>(t.form1(), "KontoGrid")->rightClickCell(1, 1);
-    QCOMPARE(summary(t.form1()), (QStringList{QStringLiteral("Tillgångar=0,00 kr"), QStringLiteral("Skulder=0,00 kr"),
-                                              QStringLiteral("Resultat=0,00 kr")}));
+    QCOMPARE(summary(t.form1()), summaryOf(0, 0));
     QCOMPARE(child<QComboBox>(t.form1(), "ComboBox13")->count(), 0);
     QCOMPARE(child<QComboBox>(t.form1(), "ComboBox2")->count(), 0);
+}
+
+void AccountsTest::summary_totalsThatDoNotFit_areEmptyAndSaidOnce_data() {
+    QTest::addColumn<QList<qint64>>("assets");
+    QTest::addColumn<QList<qint64>>("liabilities");
+    QTest::addColumn<QStringList>("totals"); // as written into the summary; empty: does not fit
+    QTest::addColumn<bool>("warned");
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    constexpr qint64 min = std::numeric_limits<qint64>::min();
+    const auto text = [](qint64 units) { return store::plainDecimal(units); };
+    QTest::newRow("assets beyond the largest amount") << QList<qint64>{max / 2 + 1, max / 2 + 1} << QList<qint64>{0}
+                                                      << QStringList{QString(), text(0), QString()} << true;
+    QTest::newRow("assets below the smallest amount")
+        << QList<qint64>{min, -1} << QList<qint64>{} << QStringList{QString(), text(0), QString()} << true;
+    QTest::newRow("result beyond the largest amount")
+        << QList<qint64>{max} << QList<qint64>{-1} << QStringList{text(max), text(-1), QString()} << true;
+    QTest::newRow("liabilities beyond, assets fit")
+        << QList<qint64>{10000} << QList<qint64>{max, 1} << QStringList{text(10000), QString(), QString()} << true;
+    QTest::newRow("the largest totals that fit")
+        << QList<qint64>{max - 5, 5} << QList<qint64>{max} << QStringList{text(max), text(max), text(0)} << false;
+}
+
+// Totals are added in 64 bits with a check: one that does not fit is left empty and a warning says so, once.
+void AccountsTest::summary_totalsThatDoNotFit_areEmptyAndSaidOnce() {
+    QFETCH(QList<qint64>, assets);
+    QFETCH(QList<qint64>, liabilities);
+    QFETCH(QStringList, totals);
+    QFETCH(bool, warned);
+    TestProgram t;
+    for (const qint64 units : assets)
+        addAccount(t, QStringLiteral("Tillgång"), units, QStringLiteral("D"));
+    for (const qint64 units : liabilities)
+        addAccount(t, QStringLiteral("Skuld"), units, QStringLiteral("K"));
+    t.start();
+    const StringGrid& grid = *child<StringGrid>(t.form1(), "DebitGrid");
+    QCOMPARE((QStringList{grid.cell(2, 1), grid.cell(2, 2), grid.cell(2, 3)}), totals);
+    t.form1().FyllKonto();
+    const QStringList expected =
+        warned ? QStringList{QStringLiteral("Tillgångar, skulder eller resultat blir för stora för att räknas ut och "
+                                            "visas inte. Kontrollera saldona på kontona.")}
+               : QStringList();
+    QCOMPARE(t.dialogs.texts(), expected);
+    if (warned)
+        QCOMPARE(t.dialogs.messages[0].kind, QStringLiteral("warning"));
 }
 
 QTEST_MAIN(AccountsTest)

@@ -13,7 +13,7 @@
 class BackupsTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { useSwedishLocale(); }
+    void initTestCase() { useTestLocale(); }
 
     void backUpNowThenRestore_fromTheSettingsTab() {
         TestProgram t;

@@ -6,6 +6,9 @@
 #include "store/Amount.h"
 #include "store/Error.h"
 #include "store/Settings.h"
+#include "transactions/CalculatorMoneyEdit.h"
+#include "transactions/DateBox.h"
+#include "transactions/TForm3.h"
 #include "widgets/MoneyEdit.h"
 
 #include <QComboBox>
@@ -87,8 +90,8 @@ void pick(QComboBox* box, int index) {
 }
 
 // Types `text` into the money box of `window` and presses its button: "income" and "expense" on the main window
-// with the first account and category, "create" saves an account "Ny", "transfer" moves from the first account
-// to the second.
+// with the first account and category, "recurring" saves a recurring expense, "create" saves an account "Ny",
+// "transfer" moves from the first account to the second.
 void pressWithAmount(TestProgram& t, const QString& window, const QString& text) {
     TForm1& f = t.form1();
     if (window == QLatin1String("income")) {
@@ -101,6 +104,14 @@ void pressWithAmount(TestProgram& t, const QString& window, const QString& text)
         pick(child<QComboBox>(f, "ComboBox8"), 0);
         child<MoneyEdit>(f, "UtAdvMoneyEdit1")->setText(text);
         child<QPushButton>(f, "AdvGlowButton8")->click();
+    } else if (window == QLatin1String("recurring")) {
+        TForm3& form = t.flow().form3();
+        child<QLineEdit>(form, "AdvEdit1")->setText(QStringLiteral("Hyra"));
+        pick(child<QComboBox>(form, "ComboBox2"), 0);
+        pick(child<QComboBox>(form, "ComboBox3"), 0);
+        child<DateBox>(form, "PDatePicker1")->setDate(QDate(2026, 4, 1));
+        child<CalculatorMoneyEdit>(form, "DBMoneyEdit1")->setText(text);
+        child<QPushButton>(form, "AdvGlowButton12")->click();
     } else if (window == QLatin1String("create")) {
         TForm6* form = &t.flow().form6();
         whenModalShows([=](QWidget*) {
@@ -132,6 +143,8 @@ QVariant storedAmount(TestProgram& t, const QString& window) {
         return t.scalar(QStringLiteral("SELECT InSumma FROM Inkomst"));
     if (window == QLatin1String("expense"))
         return t.scalar(QStringLiteral("SELECT UtSumma FROM Utgift"));
+    if (window == QLatin1String("recurring"))
+        return t.scalar(QStringLiteral("SELECT PeriodSumma FROM Period"));
     if (window == QLatin1String("create"))
         return t.scalar(QStringLiteral("SELECT Ksumma FROM Konto2 WHERE Knamn = 'Ny'"));
     return t.scalar(QStringLiteral("SELECT Ksumma FROM Konto2 WHERE Konto = 2"));
@@ -142,7 +155,7 @@ QVariant storedAmount(TestProgram& t, const QString& window) {
 class BadInputTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { useSwedishLocale(); }
+    void initTestCase() { useTestLocale(); }
     void damagedDatabase_stopsStartWithOneMessageAndTouchesNoFile_data();
     void damagedDatabase_stopsStartWithOneMessageAndTouchesNoFile();
     void unreadableSettings_startWithBreakDay25AndKeepEveryByte_data();
@@ -292,14 +305,19 @@ void BadInputTest::moneyBox_readsExactlyOrRefusesWithoutWriting_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<qlonglong>("stored"); // -1: refused
     QTest::addColumn<QString>("message");  // part of the one message shown, empty for none
-    const QString tooLarge = QStringLiteral("för stor");
-    for (const QString& window :
-         {QStringLiteral("income"), QStringLiteral("expense"), QStringLiteral("create"), QStringLiteral("transfer")}) {
+    // One wording in every window that takes money.
+    const QString tooLarge = QStringLiteral("Summan är för stor. Den högsta summa som kan anges är %1.")
+                                 .arg(store::money2(MoneyEdit::kMaximum));
+    for (const QString& window : {QStringLiteral("income"), QStringLiteral("expense"), QStringLiteral("recurring"),
+                                  QStringLiteral("create"), QStringLiteral("transfer")}) {
         const QByteArray w = window.toUtf8();
-        const QString noAmount = window == QLatin1String("income")    ? QStringLiteral("Inget summa angiven")
-                                 : window == QLatin1String("expense") ? QStringLiteral("Ingen summa")
-                                 : window == QLatin1String("create")  ? QStringLiteral("inte ett belopp")
-                                                                      : QStringLiteral("Ingen summa vald");
+        const QString noAmount = window == QLatin1String("income")      ? QStringLiteral("Inget summa angiven")
+                                 : window == QLatin1String("expense")   ? QStringLiteral("Ingen summa")
+                                 : window == QLatin1String("recurring") ? QStringLiteral("Ingen summa inskriven!")
+                                 : window == QLatin1String("create")
+                                     ? QStringLiteral("Ingående summa är inte ett belopp. Skriv till exempel %1.")
+                                           .arg(store::fixed2(15'000'000))
+                                     : QStringLiteral("Ingen summa vald");
         QTest::addRow("%s: letters", w.constData()) << window << QStringLiteral("abc") << -1LL << noAmount;
         QTest::addRow("%s: digits then letters", w.constData())
             << window << QStringLiteral("12abc") << -1LL << noAmount;
@@ -326,7 +344,7 @@ void BadInputTest::moneyBox_readsExactlyOrRefusesWithoutWriting() {
     t.start();
     const int writtenBefore = rowsWritten(t);
 
-    pressWithAmount(t, window, text);
+    pressWithAmount(t, window, typedAmount(text));
 
     if (stored < 0) {
         QCOMPARE(rowsWritten(t), writtenBefore);
@@ -341,6 +359,8 @@ void BadInputTest::moneyBox_readsExactlyOrRefusesWithoutWriting() {
     } else {
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].contains(message), qPrintable(shown[0]));
+        if (message.startsWith(QLatin1String("Summan")))
+            QCOMPARE(shown[0], message);
     }
 }
 

@@ -1,7 +1,9 @@
 // Adding and deleting income and expenses on the main window.
 #include "TestProgram.h"
 #include "app/TForm1.h"
+#include "store/Amount.h"
 #include "widgets/DataGrid.h"
+#include "widgets/DatePicker.h"
 #include "widgets/MoneyEdit.h"
 #include "widgets/NavBar.h"
 
@@ -104,7 +106,7 @@ void addSides() {
 class EntryTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { useSwedishLocale(); }
+    void initTestCase() { useTestLocale(); }
 
     void moneyBoxes_startAtZeroAndTakeNoMinus_data();
     void moneyBoxes_startAtZeroAndTakeNoMinus();
@@ -143,10 +145,10 @@ void EntryTest::moneyBoxes_startAtZeroAndTakeNoMinus() {
     TestProgram t;
     startWithAccounts(t);
     MoneyEdit* box = panel(t.form1(), expense).amount;
-    QCOMPARE(box->text(), QStringLiteral("0,00"));
+    QCOMPARE(box->text(), store::fixed2(0));
     box->clear();
-    QTest::keyClicks(box, QStringLiteral("-12,345"));
-    QCOMPARE(box->text(), QStringLiteral("12,34"));
+    QTest::keyClicks(box, typedAmount(QStringLiteral("-12,345")));
+    QCOMPARE(box->text(), typedAmount(QStringLiteral("12,34")));
 }
 
 void EntryTest::add_readsAmountInUserLocale_data() {
@@ -171,7 +173,7 @@ void EntryTest::add_readsAmountInUserLocale() {
     const Panel p = panel(t.form1(), expense);
     pick(p.accounts, QStringLiteral("Buffert"));
     pick(p.categories, p.category);
-    p.amount->setText(amount);
+    p.amount->setText(typedAmount(amount));
     p.add->click();
     QVERIFY(t.dialogs.messages.empty());
     QCOMPARE(t.scalar(QStringLiteral("SELECT %1Summa FROM %2")
@@ -193,8 +195,8 @@ void EntryTest::add_refusesFirstFailedCheckAndWritesNothing_data() {
     const QString none;
     const QString acc = QStringLiteral("Lönekonto");
     const QString cat = QStringLiteral("*");
-    const QString tooLarge =
-        QStringLiteral("Summan är för stor. Den högsta summa som kan anges är 10\u00A0000\u00A0000\u00A0000 kr.");
+    const QString tooLarge = QStringLiteral("Summan är för stor. Den högsta summa som kan anges är %1.")
+                                 .arg(store::money2(MoneyEdit::kMaximum));
     for (const bool expense : {false, true}) {
         const char* side = expense ? "expense: " : "income: ";
         const QString noAccount = QStringLiteral("Inget konto valt");
@@ -245,7 +247,7 @@ void EntryTest::add_refusesFirstFailedCheckAndWritesNothing() {
         pick(p.categories, category == QLatin1String("*") ? p.category : category);
     if (!categoryTyped.isNull())
         p.categories->setEditText(categoryTyped);
-    p.amount->setText(amount);
+    p.amount->setText(typedAmount(amount));
     p.add->click();
 
     QCOMPARE(t.dialogs.messages.size(), size_t(1));
@@ -270,7 +272,7 @@ void EntryTest::addThenDelete_leavesBalanceExactlyAsBefore() {
     const Panel p = panel(f, expense);
     pick(p.accounts, QStringLiteral("Lönekonto"));
     pick(p.categories, p.category);
-    p.amount->setText(QStringLiteral("250,50"));
+    p.amount->setText(typedAmount(QStringLiteral("250,50")));
     const QString dateText = p.date->text();
     p.add->click();
 
@@ -301,7 +303,7 @@ void EntryTest::expenseOn9900_lowersBalanceWithoutRow() {
     const Panel p = panel(t.form1(), true);
     pick(p.accounts, QStringLiteral("Buffert"));
     pick(p.categories, QStringLiteral("Kontantuttag"));
-    p.amount->setText(QStringLiteral("100,00"));
+    p.amount->setText(typedAmount(QStringLiteral("100,00")));
     p.add->click();
     QVERIFY(t.dialogs.messages.empty());
     QCOMPARE(rowCount(t, QStringLiteral("Utgift")), 0);
@@ -318,7 +320,7 @@ void EntryTest::budgetMonth_isSharedBetweenPanels() {
     const QString today = p.date->text();
     pick(p.accounts, QStringLiteral("Lönekonto"));
     pick(p.categories, p.category);
-    p.amount->setText(QStringLiteral("12,00"));
+    p.amount->setText(typedAmount(QStringLiteral("12,00")));
     p.add->click();
     QCOMPARE(t.scalar(QStringLiteral("SELECT UtDatum || '|' || UtYear || '|' || UtMonth FROM Utgift")).toString(),
              today + QStringLiteral("|2026|6"));
@@ -344,7 +346,7 @@ void EntryTest::add_resetsAmountDateAndAccountButKeepsCategory() {
     const QString number = p.categoryNumbers->currentText();
     p.date->setDate(QDate(2026, 1, 30));
     t.clock.current = QDateTime(QDate(2026, 4, 26), QTime(8, 0));
-    p.amount->setText(QStringLiteral("7,25"));
+    p.amount->setText(typedAmount(QStringLiteral("7,25")));
     p.add->click();
 
     QVERIFY(t.dialogs.messages.empty());
@@ -376,7 +378,7 @@ void EntryTest::add_overflowingBalance_isRefused() {
     const Panel p = panel(t.form1(), expense);
     pick(p.accounts, QStringLiteral("Kant"));
     pick(p.categories, p.category);
-    p.amount->setText(QStringLiteral("1,00"));
+    p.amount->setText(typedAmount(QStringLiteral("1,00")));
     p.add->click();
     QCOMPARE(t.dialogs.messages.size(), size_t(1));
     QCOMPARE(t.dialogs.messages[0].kind, QStringLiteral("warning"));
@@ -510,7 +512,7 @@ void EntryTest::failureBetweenRowAndBalance_leavesNeither() {
     } else {
         pick(p.accounts, QStringLiteral("L"));
         pick(p.categories, p.category);
-        p.amount->setText(QStringLiteral("10,00"));
+        p.amount->setText(typedAmount(QStringLiteral("10,00")));
         p.add->click();
     }
     t.session().database.setWriteHook({});

@@ -52,21 +52,23 @@ private slots:
     void booking_dueWhenNextDateNotAfterNow_data() {
         QTest::addColumn<QString>("next");
         QTest::addColumn<bool>("due");
-        QTest::newRow("today without a time") << "'2026-03-10'" << true;
-        QTest::newRow("exactly now") << "'2026-03-10T12:00:00.000'" << true;
-        QTest::newRow("a millisecond later") << "'2026-03-10T12:00:00.001'" << false;
-        QTest::newRow("tomorrow") << "'2026-03-11'" << false;
-        QTest::newRow("no date") << "NULL" << false;
+        QTest::addColumn<bool>("reported"); // never due: named so it is not forgotten
+        QTest::newRow("today without a time") << "'2026-03-10'" << true << false;
+        QTest::newRow("exactly now") << "'2026-03-10T12:00:00.000'" << true << false;
+        QTest::newRow("a millisecond later") << "'2026-03-10T12:00:00.001'" << false << false;
+        QTest::newRow("tomorrow") << "'2026-03-11'" << false << false;
+        QTest::newRow("no date") << "NULL" << false << true;
     }
     void booking_dueWhenNextDateNotAfterNow() {
         QFETCH(QString, next);
         QFETCH(bool, due);
+        QFETCH(bool, reported);
         Fixture f;
         f.addRecurring(QStringLiteral("Hyra"), next);
         f.open();
         const ledger::BookingReport report = f.book();
         QCOMPARE(report.booked, due ? 1 : 0);
-        QVERIFY(report.skipped.empty());
+        QCOMPARE(report.skipped.size(), reported ? 1u : 0u);
         QCOMPARE(f.balance(), (due ? 900 : 1000) * kUnits);
     }
 

@@ -1,7 +1,10 @@
 // The main window: tabs, named controls, grid looks and cursor, and the paired pick lists.
 #include "TestProgram.h"
+#include "accounts/TForm6.h"
+#include "accounts/TForm7.h"
 #include "app/TForm1.h"
 #include "store/Amount.h"
+#include "transactions/TForm3.h"
 #include "widgets/DataGrid.h"
 #include "widgets/NavBar.h"
 #include "widgets/StringGrid.h"
@@ -12,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -82,6 +86,8 @@ private slots:
     void categoryPick_makesSameKeyCurrentAndSetsHint_data();
     void categoryPick_makesSameKeyCurrentAndSetsHint();
     void typedText_raisesNoSelect();
+    void typedText_staysAsTypedAndSelectsNothing_data();
+    void typedText_staysAsTypedAndSelectsNothing();
     void refill_leavesNoCurrentItem_data();
     void refill_leavesNoCurrentItem();
     void grid_followsCursorAndLeftClickButNotRightClick_data();
@@ -302,8 +308,11 @@ void MainWindowTest::reportGrid_showsHeadersAndMonths() {
     QVERIFY(g->alignmentOf(0, 1) & Qt::AlignLeft);
 }
 
+// The Swedish money format as the design shows it; other locales are compared with the program's own format.
 void MainWindowTest::moneyCells_useLocaleMoneyFormat() {
     TestProgram t;
+    useSwedishLocale();
+    const auto restore = qScopeGuard([] { useTestLocale(); });
     addRows(t);
     t.start();
     TForm1& f = t.form1();
@@ -333,12 +342,13 @@ void MainWindowTest::amountCells_showTwoDecimals() {
     QCOMPARE(child<DataGrid>(f, "InGrid1")->model()->rowCount(), 0);
     QVERIFY(showGrid(t, QStringLiteral("InGrid1")) && showGrid(t, QStringLiteral("Utgrid")));
     const QAbstractItemModel* in = child<DataGrid>(f, "InGrid1")->model();
-    QCOMPARE(in->index(0, 6).data().toString(), QStringLiteral("25000,00"));
-    QCOMPARE(in->index(1, 6).data().toString(), QStringLiteral("1,50"));
+    QCOMPARE(in->index(0, 6).data().toString(), typedAmount(QStringLiteral("25000,00")));
+    QCOMPARE(in->index(1, 6).data().toString(), typedAmount(QStringLiteral("1,50")));
     const QAbstractItemModel* ut = child<DataGrid>(f, "Utgrid")->model();
-    QCOMPARE(ut->index(1, 6).data().toString(), QStringLiteral("1,23")); // 1,2345
-    QCOMPARE(ut->index(2, 6).data().toString(), QStringLiteral("0,00"));
-    QCOMPARE(child<DataGrid>(f, "KontoGrid")->model()->index(0, 5).data().toString(), QStringLiteral("1234,50"));
+    QCOMPARE(ut->index(1, 6).data().toString(), typedAmount(QStringLiteral("1,23"))); // 1,2345
+    QCOMPARE(ut->index(2, 6).data().toString(), typedAmount(QStringLiteral("0,00")));
+    QCOMPARE(child<DataGrid>(f, "KontoGrid")->model()->index(0, 5).data().toString(),
+             typedAmount(QStringLiteral("1234,50")));
 }
 
 void MainWindowTest::categoryPick_makesSameKeyCurrentAndSetsHint_data() {
@@ -390,6 +400,91 @@ void MainWindowTest::typedText_raisesNoSelect() {
     QTest::keyClicks(child<QComboBox>(f, "ComboBox13")->lineEdit(), QStringLiteral("Plånbok"));
     child<QComboBox>(f, "ComboBox13")->setEditText(QStringLiteral("Plånbok"));
     QCOMPARE(child<QComboBox>(f, "ComboBox2")->currentIndex(), 1);
+}
+
+void MainWindowTest::typedText_staysAsTypedAndSelectsNothing_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("tab"); // main window tab that holds the box
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QString>("keys"); // the hidden partner, empty for none
+    QTest::addColumn<bool>("exact");   // typed: the first item's text exactly, or in lower case
+    QTest::addColumn<bool>("enter");   // typing ended by Enter, or by leaving the box
+    const struct {
+        const char* window;
+        int tab;
+        const char* names;
+        const char* keys;
+    } boxes[] = {{"TForm1", 1, "ComboBox10", "ComboBox11"}, {"TForm1", 1, "ComboBox13", "ComboBox2"},
+                 {"TForm1", 2, "ComboBox14", "ComboBox7"},  {"TForm1", 2, "ComboBox8", "ComboBox9"},
+                 {"TForm3", -1, "ComboBox2", "ComboBox1"},  {"TForm3", -1, "ComboBox3", "ComboBox4"},
+                 {"TForm7", -1, "ComboBox6", "ComboBox4"},  {"TForm7", -1, "ComboBox12", "ComboBox5"},
+                 {"TForm6", -1, "ComboBox3", ""},           {"TForm6", -1, "ComboBox15", ""}};
+    for (const auto& box : boxes) {
+        for (const bool exact : {true, false}) {
+            for (const bool enter : {true, false}) {
+                QTest::addRow("%s %s, %s, %s", box.window, box.names, exact ? "exact" : "lower case",
+                              enter ? "Enter" : "left")
+                    << QString::fromLatin1(box.window) << box.tab << QString::fromLatin1(box.names)
+                    << QString::fromLatin1(box.keys) << exact << enter;
+            }
+        }
+    }
+}
+
+// Typing into an editable list and ending with Enter or by leaving the box keeps the text as typed and selects
+// nothing, even when it spells an item; picking from the list still selects.
+void MainWindowTest::typedText_staysAsTypedAndSelectsNothing() {
+    QFETCH(QString, window);
+    QFETCH(int, tab);
+    QFETCH(QString, names);
+    QFETCH(QString, keys);
+    QFETCH(bool, exact);
+    QFETCH(bool, enter);
+    TestProgram t;
+    addRows(t);
+    t.start();
+    WindowFlow& flow = t.flow();
+    QWidget* shown = window == QLatin1String("TForm1")   ? static_cast<QWidget*>(&t.form1())
+                     : window == QLatin1String("TForm3") ? static_cast<QWidget*>(&flow.form3())
+                     : window == QLatin1String("TForm6") ? static_cast<QWidget*>(&flow.form6())
+                                                         : static_cast<QWidget*>(&flow.form7());
+    if (tab >= 0)
+        child<NavBar>(t.form1(), "AdvNavBar1")->setProperty("ActiveTabIndex", tab);
+    shown->show();
+    shown->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shown));
+    auto* box = shown->findChild<QComboBox*>(names);
+    QComboBox* keyList = keys.isEmpty() ? nullptr : shown->findChild<QComboBox*>(keys);
+    QVERIFY(box && box->isEditable() && box->isVisible());
+    QSignalSpy selects(box, &QComboBox::activated);
+    const int indexBefore = box->currentIndex();
+    const QString item = box->itemText(0);
+    const QString typed = exact ? item : item.toLower();
+    QVERIFY(typed != item || exact);
+
+    box->setFocus();
+    box->setEditText(QString());
+    typeText(box, typed);
+    if (enter)
+        QTest::keyClick(box, Qt::Key_Return);
+    else
+        box->clearFocus();
+    QCOMPARE(box->currentText(), typed);
+    QCOMPARE(selects.size(), 0);
+    QCOMPARE(box->currentIndex(), indexBefore);
+    if (keyList)
+        QCOMPARE(keyList->currentIndex(), -1);
+
+    // A pick from the list selects.
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    QTRY_VERIFY(list->isVisible());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+    QCOMPARE(selects.size(), 1);
+    QCOMPARE(box->currentText(), box->itemText(1));
+    if (keyList)
+        QCOMPARE(keyList->currentIndex(), 1);
+    shown->hide();
 }
 
 void MainWindowTest::refill_leavesNoCurrentItem_data() {
@@ -497,11 +592,10 @@ void MainWindowTest::windowedGrid_showsTheTableThroughAMovingWindow() {
     // What the window shows against the stored rows, by position.
     const auto matchesTable = [&] {
         for (int row = 0; row < model->rowCount(); ++row) {
-            const QString stored = t.scalar(QStringLiteral("SELECT printf('%.2f', UtSumma / 10000.0) FROM Utgift "
-                                                           "ORDER BY Id LIMIT 1 OFFSET %1")
-                                                .arg(model->positionOf(row)))
-                                       .toString()
-                                       .replace(u'.', u',');
+            const QString stored =
+                store::fixed2(t.scalar(QStringLiteral("SELECT UtSumma FROM Utgift ORDER BY Id LIMIT 1 OFFSET %1")
+                                           .arg(model->positionOf(row)))
+                                  .toLongLong());
             if (model->index(row, 6).data().toString() != stored)
                 return false;
         }
@@ -549,7 +643,7 @@ void MainWindowTest::windowedGrid_showsTheTableThroughAMovingWindow() {
     table.post();
     QCOMPARE(currentGridRow(), 303);
     QVERIFY(matchesTable());
-    QCOMPARE(model->index(model->rowOf(302), 6).data().toString(), QStringLiteral("999,00"));
+    QCOMPARE(model->index(model->rowOf(302), 6).data().toString(), store::fixed2(9990000));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -68,13 +68,14 @@ private slots:
     void pageFurniture_perGrid_data();
     void pageFurniture_perGrid();
     void longGrid_breaksIntoNumberedPagesWithHeaderOnEach();
+    void wideGrid_shrinksWithItsFontAndCutsNoText();
     void noDefaultPrinter_saysSoAndPrintsNothing();
     void printouts_reachTheDefaultPrinterWithTheirFurniture_data();
     void printouts_reachTheDefaultPrinterWithTheirFurniture();
 };
 
 void PrintingTest::initTestCase() {
-    useSwedishLocale();
+    useTestLocale();
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext (poppler-utils) is not installed");
 }
@@ -123,6 +124,37 @@ void PrintingTest::longGrid_breaksIntoNumberedPagesWithHeaderOnEach() {
     }
     for (int row = 1; row <= rows; ++row)
         QCOMPARE(all.count(QStringLiteral(" rad%1\n").arg(row)), 1);
+}
+
+// A grid wider than the page is drawn smaller, its font too: every text is printed whole, none cut with "…".
+void PrintingTest::wideGrid_shrinksWithItsFontAndCutsNoText() {
+    printing::PrintedGrid grid;
+    QStringList texts;
+    for (int column = 0; column < 4; ++column) {
+        grid.columnWidths.push_back(150);
+        texts << QStringLiteral("Kolumn%1").arg(column);
+    }
+    grid.rows.emplace_back();
+    for (const QString& header : texts)
+        grid.rows.back().push_back({header, Qt::AlignLeft, {}});
+    for (int row = 1; row <= 3; ++row) {
+        grid.rows.emplace_back();
+        for (int column = 0; column < 4; ++column) {
+            const QString text =
+                QStringLiteral("Rad%1kolumn%2:").arg(row).arg(column) + QStringLiteral("x").repeated(40);
+            texts << text;
+            grid.rows.back().push_back({text, Qt::AlignLeft, {}});
+        }
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("wide.pdf"));
+    QCOMPARE(printing::printToPdf(path, grid, printing::reportFurniture(), kPrintedAt), 1);
+    const QString printed = pdfText(path);
+    QVERIFY2(!printed.contains(QChar(0x2026)), qPrintable(printed));
+    for (const QString& text : texts)
+        QVERIFY2(printed.contains(text), qPrintable(text + QStringLiteral(" in:\n") + printed));
+    // The page furniture keeps its size and place.
+    QCOMPARE(nonEmptyLines(printed).mid(0, 2), (QStringList{QStringLiteral("Rapport"), QStringLiteral("2026/03/10")}));
 }
 
 void PrintingTest::noDefaultPrinter_saysSoAndPrintsNothing() {

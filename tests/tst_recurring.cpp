@@ -1,21 +1,34 @@
 // Recurring expenses: the window that saves and deletes them, and their booking at start-up.
 #include "TestProgram.h"
 #include "app/TForm1.h"
+#include "store/Amount.h"
+#include "store/DateText.h"
 #include "transactions/CalculatorMoneyEdit.h"
+#include "transactions/CalculatorPopup.h"
 #include "transactions/DateBox.h"
 #include "transactions/TForm3.h"
 #include "widgets/DataGrid.h"
+#include "widgets/MoneyEdit.h"
 #include "widgets/StringGrid.h"
 
+#include <QAction>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
 
 constexpr qint64 kUnits = 10000;
+
+// A date given as yyyy-MM-dd as the program shows it.
+QString shown(const QString& iso) {
+    return store::dateText(QDate::fromString(iso, Qt::ISODate));
+}
 
 // A fresh program with one account "Lön" (key 1) holding 1000 kr, and the clock at `now`.
 struct Fixture {
@@ -56,11 +69,52 @@ struct Fixture {
     TestProgram t;
 };
 
+// Keys typed into a calculating money box (the decimal comma as the locale's separator, "\n" Enter) and the value
+// they leave.
+void addCalculatorCases() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<qint64>("value");
+    QTest::newRow("add") << QStringLiteral("100+50=") << 150 * kUnits;
+    QTest::newRow("subtract below zero, Enter") << QStringLiteral("100-250\n") << -150 * kUnits;
+    QTest::newRow("minus first") << QStringLiteral("-75,5=") << -755 * kUnits / 10;
+    QTest::newRow("multiply") << QStringLiteral("12,5*3=") << 375 * kUnits / 10;
+    QTest::newRow("divide, rounded to cents") << QStringLiteral("10/3=") << 333 * kUnits / 100;
+    QTest::newRow("percent of") << QStringLiteral("200%15=") << 30 * kUnits;
+    QTest::newRow("chained left to right") << QStringLiteral("1+2*3=") << 9 * kUnits;
+    QTest::newRow("digits after a result start anew") << QStringLiteral("1+2=7") << 7 * kUnits;
+    QTest::newRow("division by zero refused") << QStringLiteral("10/0=") << 0LL;
+}
+
+// Opens the pop-up calculator of `box` with the button at the box's end.
+CalculatorPopup* openCalculator(CalculatorMoneyEdit& box) {
+    QToolButton* button = nullptr;
+    for (QToolButton* child : box.findChildren<QToolButton*>())
+        if (child->defaultAction() == box.calculatorButton())
+            button = child;
+    if (!button)
+        return nullptr;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return box.calculator();
+}
+
+// Presses the pop-up calculator's key for `key` (as typed: a digit, ',', an operation, '=' or "\n").
+void clickKey(CalculatorPopup* popup, QChar key) {
+    const QString names = QStringLiteral("+Add -Subtract *Multiply /Divide %Percent =Equals \nEquals ,Point");
+    QString name = key.isDigit() ? QString(key) : QString();
+    for (const QString& entry : names.split(u' '))
+        if (entry.at(0) == key)
+            name = entry.mid(1);
+    auto* button = popup->findChild<QPushButton*>(QStringLiteral("CalculatorKey") + name);
+    QVERIFY2(button, qPrintable(name));
+    button->click();
+}
+
 } // namespace
 
 class RecurringTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { useTestLocale(); }
     void booking_dueWhenNextDateNotAfterNow_data();
     void booking_dueWhenNextDateNotAfterNow();
     void booking_writesDueDateAndItsCalendarMonth_data();
@@ -70,6 +124,9 @@ private slots:
     void dayClampedAtMonthEnd_staysClamped_data();
     void dayClampedAtMonthEnd_staysClamped();
     void accountGone_rowSkippedWholeOthersBooked();
+    void unbookableRow_isSkippedAndNamedInOneWarning_data();
+    void unbookableRow_isSkippedAndNamedInOneWarning();
+    void unbookableRows_areNamedTogetherAtEveryStart();
     void failureInsideBooking_leavesNothingOfIt_data();
     void failureInsideBooking_leavesNothingOfIt();
     void rowBookedMeanwhileByAnotherWriter_isNotBookedAgain();
@@ -77,6 +134,9 @@ private slots:
     void dateBox_emptyUntilPickedOrTyped();
     void calculatorKeys_combineAmounts_data();
     void calculatorKeys_combineAmounts();
+    void calculatorPopup_keysCombineAmounts_data();
+    void calculatorPopup_keysCombineAmounts();
+    void calculatorPopup_showsThePendingOperation();
     void save_checksInOrderAndWritesNothingOnFailure_data();
     void save_checksInOrderAndWritesNothingOnFailure();
     void save_storesRowShownInGridAndKeepsInputs();
@@ -89,25 +149,23 @@ private slots:
 void RecurringTest::booking_dueWhenNextDateNotAfterNow_data() {
     QTest::addColumn<QString>("next");
     QTest::addColumn<bool>("booked");
-    QTest::addColumn<bool>("named"); // in the warning of rows that cannot be booked
+    QTest::addColumn<bool>("warned"); // a next date that names no date is never due, and said
     QTest::newRow("today, no time") << QStringLiteral("2026-03-10") << true << false;
     QTest::newRow("tomorrow") << QStringLiteral("2026-03-11") << false << false;
     QTest::newRow("this very millisecond") << QStringLiteral("2026-03-10T12:00:00.000") << true << false;
     QTest::newRow("one millisecond ahead") << QStringLiteral("2026-03-10T12:00:00.001") << false << false;
-    QTest::newRow("no next date") << QString() << false << false;
+    QTest::newRow("no next date") << QString() << false << true;
     QTest::newRow("unreadable next date") << QStringLiteral("snart") << false << true;
 }
 
 void RecurringTest::booking_dueWhenNextDateNotAfterNow() {
     QFETCH(QString, next);
     QFETCH(bool, booked);
-    QFETCH(bool, named);
+    QFETCH(bool, warned);
     Fixture f;
     f.addRecurring(next);
     f.t.start();
-    QCOMPARE(f.t.dialogs.messages.size(), named ? 1u : 0u);
-    if (named)
-        QVERIFY(f.t.dialogs.last().contains(QStringLiteral("Hyra")));
+    QCOMPARE(f.t.dialogs.messages.size(), size_t(warned ? 1 : 0));
     QCOMPARE(f.expenseRows(), booked ? 1 : 0);
     QCOMPARE(f.balance(), (booked ? 900 : 1000) * kUnits);
     QCOMPARE(f.next() != next, booked);
@@ -145,7 +203,7 @@ void RecurringTest::booking_writesDueDateAndItsCalendarMonth() {
     QCOMPARE(f.t.scalar(QStringLiteral("SELECT UtDatum || '|' || UtKonto || '|' || UtYear || '|' || UtMonth || '|' || "
                                        "UtSumma || '|' || UtPKonto FROM Utgift"))
                  .toString(),
-             QStringLiteral("%1|1|%2|%3|%4|3100").arg(next).arg(year).arg(month).arg(1234 * kUnits + 5678));
+             QStringLiteral("%1|1|%2|%3|%4|3100").arg(shown(next)).arg(year).arg(month).arg(1234 * kUnits + 5678));
     QCOMPARE(f.balance(), 1000 * kUnits - (1234 * kUnits + 5678));
     QCOMPARE(f.next(), movedTo);
 }
@@ -154,13 +212,13 @@ void RecurringTest::rowBehindThreeIntervals_catchesUpOneBookingPerStart() {
     Fixture f;
     f.addRecurring(QStringLiteral("2025-12-15"));
     f.t.start();
-    QCOMPARE(f.expenseDates(), QStringList{QStringLiteral("2025-12-15")});
+    QCOMPARE(f.expenseDates(), QStringList{shown(QStringLiteral("2025-12-15"))});
     f.nextStart();
-    QCOMPARE(f.expenseDates(), (QStringList{QStringLiteral("2025-12-15"), QStringLiteral("2026-01-15")}));
+    QCOMPARE(f.expenseDates(), (QStringList{shown(QStringLiteral("2025-12-15")), shown(QStringLiteral("2026-01-15"))}));
     f.nextStart();
     f.nextStart();
-    QCOMPARE(f.expenseDates(),
-             (QStringList{QStringLiteral("2025-12-15"), QStringLiteral("2026-01-15"), QStringLiteral("2026-02-15")}));
+    QCOMPARE(f.expenseDates(), (QStringList{shown(QStringLiteral("2025-12-15")), shown(QStringLiteral("2026-01-15")),
+                                            shown(QStringLiteral("2026-02-15"))}));
     QCOMPARE(f.next(), QStringLiteral("2026-03-15"));
     QCOMPARE(f.balance(), 700 * kUnits);
 }
@@ -208,9 +266,8 @@ void RecurringTest::accountGone_rowSkippedWholeOthersBooked() {
     f.addRecurring(QStringLiteral("2026-03-01"), 50 * kUnits);
     f.addRecurring(QStringLiteral("2026-05-01"), 20 * kUnits); // not due
     f.t.start();
-    // The row that stays due is named, once.
-    QCOMPARE(f.t.dialogs.messages.size(), 1u);
-    QVERIFY(f.t.dialogs.last().contains(QStringLiteral("kontot finns inte längre")));
+    QCOMPARE(f.t.dialogs.messages.size(), size_t(1));
+    QVERIFY(f.t.dialogs.last().contains(QStringLiteral("kontot med id 7 finns inte längre.")));
     QCOMPARE(f.next(1), QStringLiteral("2026-03-01"));
     QCOMPARE(f.t.scalar(QStringLiteral("SELECT group_concat(UtKonto) FROM Utgift")).toString(), QStringLiteral("1"));
     QCOMPARE(f.balance(), 950 * kUnits);
@@ -218,6 +275,78 @@ void RecurringTest::accountGone_rowSkippedWholeOthersBooked() {
     QCOMPARE(f.next(3), QStringLiteral("2026-05-01"));
     // The cursor ends where stepping through every row leaves it.
     QCOMPARE(f.t.session().period.currentRow(), 2);
+}
+
+void RecurringTest::unbookableRow_isSkippedAndNamedInOneWarning_data() {
+    QTest::addColumn<QString>("values"); // PeriodSumma, PeriodIntervall, PeriodKonto, PeriodNext as SQL
+    QTest::addColumn<QString>("reason");
+    const QString due = QStringLiteral("'2026-03-01'");
+    const QString amount = QString::number(100 * kUnits);
+    const auto row = [](const char* name, const QString& values, const QString& reason) {
+        QTest::newRow(name) << values << reason;
+    };
+    row("interval of one and a half (REAL)", amount + QStringLiteral(", 1.5, '1', ") + due,
+        QStringLiteral("'1.5' är inte ett heltal (fältet PeriodIntervall)."));
+    row("interval as words", amount + QStringLiteral(", 'varje månad', '1', ") + due,
+        QStringLiteral("'varje månad' är inte ett heltal (fältet PeriodIntervall)."));
+    row("interval 0", amount + QStringLiteral(", 0, '1', ") + due,
+        QStringLiteral("intervallet 0 är inte ett positivt antal månader."));
+    row("interval beyond year 9999", amount + QStringLiteral(", 2147483647, '1', ") + due,
+        QStringLiteral("nästa datum för avdrag hamnar efter år 9999."));
+    row("amount as words", QStringLiteral("'mycket', 1, '1', ") + due,
+        QStringLiteral("'mycket' är inte ett belopp (fältet PeriodSumma)."));
+    row("unreadable next date", amount + QStringLiteral(", 1, '1', 'snart'"),
+        QStringLiteral("datumet för nästa avdrag går inte att läsa."));
+    row("next date a number (REAL)", amount + QStringLiteral(", 1, '1', 46000.5"),
+        QStringLiteral("datumet för nästa avdrag går inte att läsa."));
+    row("no next date", amount + QStringLiteral(", 1, '1', NULL"),
+        QStringLiteral("det saknar datum för nästa avdrag."));
+    row("account gone", amount + QStringLiteral(", 1, '7', ") + due,
+        QStringLiteral("kontot med id 7 finns inte längre."));
+    row("balance would overflow", QStringLiteral("-9223372036854775807, 1, '1', ") + due,
+        QStringLiteral("kontots saldo skulle bli större än vad programmet kan lagra."));
+}
+
+// A row that cannot be booked keeps nobody from starting: it is left as it is, the others are booked, and one
+// warning names it and why.
+void RecurringTest::unbookableRow_isSkippedAndNamedInOneWarning() {
+    QFETCH(QString, values);
+    QFETCH(QString, reason);
+    Fixture f;
+    f.t.sql(QStringLiteral("INSERT INTO Period (PeriodNamn, PeriodKP, PeriodSumma, PeriodIntervall, PeriodKonto, "
+                           "PeriodNext) VALUES ('Trasig', '3100', %1)")
+                .arg(values));
+    const QVariant nextBefore = f.t.scalar(QStringLiteral("SELECT PeriodNext FROM Period WHERE Id = 1"));
+    f.addRecurring(QStringLiteral("2026-03-01"), 50 * kUnits);
+    f.t.start();
+    QVERIFY(f.t.flow().started());
+    QVERIFY(f.t.form1().isVisible());
+    QCOMPARE(f.t.dialogs.texts(),
+             QStringList{QStringLiteral("Följande återkommande utgifter kunde inte bokas och hoppades över:\n\n"
+                                        "• Trasig: %1\n\nRätta eller radera dem i fönstret Återkommande.")
+                             .arg(reason)});
+    QCOMPARE(f.t.dialogs.messages[0].kind, QStringLiteral("warning"));
+    QCOMPARE(f.t.scalar(QStringLiteral("SELECT PeriodNext FROM Period WHERE Id = 1")), nextBefore);
+    QCOMPARE(f.next(2), QStringLiteral("2026-04-01"));
+    QCOMPARE(f.expenseRows(), 1);
+    QCOMPARE(f.balance(), 950 * kUnits);
+}
+
+void RecurringTest::unbookableRows_areNamedTogetherAtEveryStart() {
+    Fixture f;
+    f.t.sql(QStringLiteral("INSERT INTO Period (PeriodNamn, PeriodKP, PeriodSumma, PeriodIntervall, PeriodKonto, "
+                           "PeriodNext) VALUES ('Gym', '3100', 10000, 1.5, '1', '2026-03-01'), "
+                           "('', '3100', 10000, 1, '1', 'snart')"));
+    f.t.start();
+    QCOMPARE(f.t.dialogs.messages.size(), size_t(1));
+    const QString warning = f.t.dialogs.last();
+    QVERIFY2(warning.contains(QStringLiteral("• Gym: '1.5' är inte ett heltal")), qPrintable(warning));
+    QVERIFY2(warning.contains(QStringLiteral("• (utan namn): datumet för nästa avdrag går inte att läsa.")),
+             qPrintable(warning));
+    f.nextStart();
+    QCOMPARE(f.t.dialogs.messages.size(), size_t(2));
+    QCOMPARE(f.t.dialogs.last(), warning);
+    QCOMPARE(f.balance(), 1000 * kUnits);
 }
 
 void RecurringTest::failureInsideBooking_leavesNothingOfIt_data() {
@@ -255,7 +384,7 @@ void RecurringTest::rowBookedMeanwhileByAnotherWriter_isNotBookedAgain() {
 
     QVERIFY(otherBooked);
     QCOMPARE(f.expenseRows(), 2);
-    QCOMPARE(f.expenseDates(), (QStringList{QStringLiteral("2026-03-15"), QStringLiteral("2026-03-15")}));
+    QCOMPARE(f.expenseDates(), (QStringList{QStringLiteral("2026-03-15"), store::dateText(QDate(2026, 3, 15))}));
     QCOMPARE(f.next(1), QStringLiteral("2026-04-15"));
     QCOMPARE(f.next(2), QStringLiteral("2026-04-15"));
     QCOMPARE(f.balance(), 900 * kUnits);
@@ -278,7 +407,7 @@ void RecurringTest::failureInsideBooking_leavesNothingOfIt() {
     QCOMPARE(f.expenseRows(), 0);
     QCOMPARE(f.balance(), 1000 * kUnits);
     QCOMPARE(f.next(), QStringLiteral("2026-03-15"));
-    QCOMPARE(f.t.session().period.asText(u"PeriodNext"), QStringLiteral("2026-03-15"));
+    QCOMPARE(f.t.session().period.asText(u"PeriodNext"), shown(QStringLiteral("2026-03-15")));
 
     f.t.session().database.setWriteHook({});
     f.nextStart();
@@ -288,7 +417,7 @@ void RecurringTest::failureInsideBooking_leavesNothingOfIt() {
 }
 
 void RecurringTest::dateBox_emptyUntilPickedOrTyped() {
-    useSwedishLocale();
+    useTestLocale();
     DateBox box;
     QVERIFY(box.text().isEmpty());
     QVERIFY(!box.date().isValid());
@@ -297,31 +426,21 @@ void RecurringTest::dateBox_emptyUntilPickedOrTyped() {
     box.showCalendar();
     QCOMPARE(box.calendar()->selectedDate(), QDate(2026, 5, 7));
     emit box.calendar()->clicked(QDate(2026, 6, 30));
-    QCOMPARE(box.text(), QStringLiteral("2026-06-30"));
+    QCOMPARE(box.text(), shown(QStringLiteral("2026-06-30")));
     QVERIFY(!box.calendar()->isVisible());
 }
 
 void RecurringTest::calculatorKeys_combineAmounts_data() {
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<qint64>("value");
-    QTest::newRow("add") << QStringLiteral("100+50=") << 150 * kUnits;
-    QTest::newRow("subtract below zero, Enter") << QStringLiteral("100-250\n") << -150 * kUnits;
-    QTest::newRow("minus first") << QStringLiteral("-75,5=") << -755 * kUnits / 10;
-    QTest::newRow("multiply") << QStringLiteral("12,5*3=") << 375 * kUnits / 10;
-    QTest::newRow("divide, rounded to cents") << QStringLiteral("10/3=") << 333 * kUnits / 100;
-    QTest::newRow("percent of") << QStringLiteral("200%15=") << 30 * kUnits;
-    QTest::newRow("chained left to right") << QStringLiteral("1+2*3=") << 9 * kUnits;
-    QTest::newRow("digits after a result start anew") << QStringLiteral("1+2=7") << 7 * kUnits;
-    QTest::newRow("division by zero refused") << QStringLiteral("10/0=") << 0LL;
+    addCalculatorCases();
 }
 
 void RecurringTest::calculatorKeys_combineAmounts() {
     QFETCH(QString, keys);
     QFETCH(qint64, value);
-    useSwedishLocale();
+    useTestLocale();
     CalculatorMoneyEdit edit;
     edit.clear();
-    for (const QChar key : keys) {
+    for (const QChar key : typedAmount(keys)) {
         if (key == QLatin1Char('\n'))
             QTest::keyClick(&edit, Qt::Key_Return);
         else
@@ -329,6 +448,62 @@ void RecurringTest::calculatorKeys_combineAmounts() {
     }
     QCOMPARE(edit.value(), value);
     QVERIFY(!edit.hasPendingOperation());
+}
+
+void RecurringTest::calculatorPopup_keysCombineAmounts_data() {
+    addCalculatorCases();
+}
+
+// The pop-up calculator's keys calculate as the same keys typed into the box.
+void RecurringTest::calculatorPopup_keysCombineAmounts() {
+    QFETCH(QString, keys);
+    QFETCH(qint64, value);
+    QWidget window;
+    auto* edit = new CalculatorMoneyEdit(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    edit->clear();
+    CalculatorPopup* popup = openCalculator(*edit);
+    QVERIFY(popup && popup->isVisible());
+    for (const QChar key : keys)
+        clickKey(popup, key);
+    QCOMPARE(edit->value(), value);
+    QVERIFY(!edit->hasPendingOperation());
+    QCOMPARE(popup->pendingLabel()->text(), QString());
+    QCOMPARE(popup->amountLabel()->text(), edit->text());
+}
+
+// While an operation waits for its second amount, the calculator shows it; = or C ends the wait.
+void RecurringTest::calculatorPopup_showsThePendingOperation() {
+    Fixture f;
+    f.t.start();
+    TForm3& w = f.window();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    child<CalculatorMoneyEdit>(w, "DBMoneyEdit1")->clear();
+    CalculatorPopup* popup = openCalculator(*child<CalculatorMoneyEdit>(w, "DBMoneyEdit1"));
+    QVERIFY(popup && popup->isVisible());
+    for (const QChar key : QStringLiteral("12,5*"))
+        clickKey(popup, key);
+    QCOMPARE(popup->pendingLabel()->text(), store::fixed2(125'000) + QStringLiteral(" *"));
+    clickKey(popup, u'3');
+    QCOMPARE(popup->pendingLabel()->text(), store::fixed2(125'000) + QStringLiteral(" *"));
+    QCOMPARE(popup->amountLabel()->text(), QStringLiteral("3"));
+    clickKey(popup, u'=');
+    QCOMPARE(popup->pendingLabel()->text(), QString());
+    QCOMPARE(popup->amountLabel()->text(), store::fixed2(375'000));
+    clickKey(popup, u'+');
+    QVERIFY(!popup->pendingLabel()->text().isEmpty());
+    popup->findChild<QPushButton*>(QStringLiteral("CalculatorKeyClear"))->click();
+    QCOMPARE(popup->pendingLabel()->text(), QString());
+    QCOMPARE(child<CalculatorMoneyEdit>(w, "DBMoneyEdit1")->text(), QString());
+    // The keyboard works while the calculator is open; Esc closes it and the box keeps the amount.
+    QTest::keyClicks(popup, QStringLiteral("40/8"));
+    QTest::keyClick(popup, Qt::Key_Return);
+    QCOMPARE(child<CalculatorMoneyEdit>(w, "DBMoneyEdit1")->value(), 5 * kUnits);
+    QTest::keyClick(popup, Qt::Key_Escape);
+    QVERIFY(!popup->isVisible());
+    w.hide();
 }
 
 void RecurringTest::save_checksInOrderAndWritesNothingOnFailure_data() {
@@ -359,8 +534,8 @@ void RecurringTest::save_checksInOrderAndWritesNothingOnFailure_data() {
         << QStringLiteral("100") << QStringLiteral("Hyra") << pick << true << QStringLiteral("2026-02-30")
         << QStringLiteral("Inget giltigt första datum för avdrag angivet!");
     QTest::newRow("amount too large") << QStringLiteral("20000000000") << QStringLiteral("Hyra") << pick << true << day
-                                      << QStringLiteral("Summan är för stor. Den högsta summa som kan anges är "
-                                                        "10\u00A0000\u00A0000\u00A0000 kr.");
+                                      << QStringLiteral("Summan är för stor. Den högsta summa som kan anges är %1.")
+                                             .arg(store::money2(MoneyEdit::kMaximum));
     QTest::newRow("all given") << QStringLiteral("100") << QStringLiteral("Hyra") << pick << true << day << QString();
 }
 
@@ -374,7 +549,7 @@ void RecurringTest::save_checksInOrderAndWritesNothingOnFailure() {
     Fixture f;
     f.t.start();
     TForm3& w = f.window();
-    child<CalculatorMoneyEdit>(w, "DBMoneyEdit1")->setText(amount);
+    child<CalculatorMoneyEdit>(w, "DBMoneyEdit1")->setText(typedAmount(amount));
     child<QLineEdit>(w, "AdvEdit1")->setText(name);
     if (category == QLatin1String("pick")) {
         child<QComboBox>(w, "ComboBox3")->setCurrentIndex(0);
@@ -402,7 +577,7 @@ void RecurringTest::save_storesRowShownInGridAndKeepsInputs() {
     child<QLineEdit>(w, "AdvEdit1")->setText(QStringLiteral("Bredband"));
     child<QComboBox>(w, "ComboBox2")->setCurrentIndex(0);
     w.ComboBox2Select();
-    child<CalculatorMoneyEdit>(w, "DBMoneyEdit1")->setText(QStringLiteral("1 234,5"));
+    child<CalculatorMoneyEdit>(w, "DBMoneyEdit1")->setText(typedAmount(QStringLiteral("1 234,5")));
     child<DateBox>(w, "PDatePicker1")->setDate(QDate(2026, 4, 30));
     child<QSpinBox>(w, "AdvSpinEdit2")->setValue(3);
     child<QComboBox>(w, "ComboBox3")->setCurrentIndex(4); // Bredband och tv
@@ -429,8 +604,9 @@ void RecurringTest::save_storesRowShownInGridAndKeepsInputs() {
     QCOMPARE(headers, (QStringList{QStringLiteral("Namn"), QStringLiteral("Kontoplan"), QStringLiteral("Summa"),
                                    QStringLiteral("Dag"), QStringLiteral("Intervall"), QStringLiteral("Utkonto"),
                                    QStringLiteral("Kommande")}));
-    QCOMPARE(cells, (QStringList{QStringLiteral("Bredband"), QStringLiteral("3500"), QStringLiteral("1234,50"),
-                                 QString(), QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("2026-04-30")}));
+    QCOMPARE(cells,
+             (QStringList{QStringLiteral("Bredband"), QStringLiteral("3500"), typedAmount(QStringLiteral("1234,50")),
+                          QString(), QStringLiteral("3"), QStringLiteral("1"), shown(QStringLiteral("2026-04-30"))}));
     QCOMPARE(child<DataGrid>(w, "DBAdvGrid1")->currentDataRow(), 0);
 
     QCOMPARE(child<QLineEdit>(w, "AdvEdit1")->text(), QStringLiteral("Bredband"));
@@ -456,7 +632,7 @@ void RecurringTest::pastFirstDate_bookedOnceAtNextStartWithItsMonth() {
     QCOMPARE(f.expenseRows(), 0);
     f.nextStart();
     QCOMPARE(f.t.scalar(QStringLiteral("SELECT UtDatum || ' ' || UtYear || '-' || UtMonth FROM Utgift")).toString(),
-             QStringLiteral("2025-11-05 2025-11"));
+             shown(QStringLiteral("2025-11-05")) + QStringLiteral(" 2025-11"));
     QCOMPARE(f.expenseRows(), 1);
     QCOMPARE(f.next(), QStringLiteral("2025-12-05"));
 }

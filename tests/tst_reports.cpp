@@ -8,15 +8,21 @@
 
 #include <QDateEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
 namespace {
 
+// Amounts in the test data are written the Swedish way.
+QLocale swedish() {
+    return QLocale(QLocale::Swedish, QLocale::Sweden);
+}
+
 // One income or expense row, booked to `year`/`month`, for `amount` in Swedish decimal text ("" = empty).
 QString income(int year, int month, const QString& amount, const QString& category = QStringLiteral("1100")) {
     const QString value =
-        amount.isEmpty() ? QStringLiteral("NULL") : QString::number(store::parseAmount(amount, QLocale()).amount);
+        amount.isEmpty() ? QStringLiteral("NULL") : QString::number(store::parseAmount(amount, swedish()).amount);
     return QStringLiteral("INSERT INTO Inkomst (InDatum, InKonto, InYear, InMonth, InSumma, InTyp) "
                           "VALUES ('%1-%2-05', '1', %1, %2, %3, '%4')")
         .arg(year)
@@ -26,7 +32,7 @@ QString income(int year, int month, const QString& amount, const QString& catego
 
 QString expense(int year, int month, const QString& amount, const QString& category = QStringLiteral("4100")) {
     const QString value =
-        amount.isEmpty() ? QStringLiteral("NULL") : QString::number(store::parseAmount(amount, QLocale()).amount);
+        amount.isEmpty() ? QStringLiteral("NULL") : QString::number(store::parseAmount(amount, swedish()).amount);
     return QStringLiteral("INSERT INTO Utgift (UtDatum, UtKonto, UtYear, UtMonth, UtSumma, UtPKonto) "
                           "VALUES ('%1-%2-05', '2', %1, %2, %3, '%4')")
         .arg(year)
@@ -34,8 +40,9 @@ QString expense(int year, int month, const QString& amount, const QString& categ
         .arg(value, category);
 }
 
+// "%.2m" of an amount written the Swedish way, in the locale of the test.
 QString money(const char* amount) {
-    return store::money2(store::parseAmount(QString::fromLatin1(amount), QLocale()).amount);
+    return store::money2(store::parseAmount(QString::fromLatin1(amount), swedish()).amount);
 }
 
 void startWith(TestProgram& t, const QStringList& statements) {
@@ -67,11 +74,14 @@ void openDetailFrom(TestProgram& t, int row, int column, const std::function<voi
 class ReportsTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { useTestLocale(); }
     void yearReport_sumsWholeUnitReadsPerMonth_data();
     void yearReport_sumsWholeUnitReadsPerMonth();
     void yearReport_leavesIncomeAndExpenseOnLastRows();
     void budgetView_showsActualBudgetAndDifference();
     void budgetView_headerRowDoesNothing();
+    void budgetView_readsBudgetWithDecimalsLikeTheTotals_data();
+    void budgetView_readsBudgetWithDecimalsLikeTheTotals();
     void reportDoubleClick_opensDetailOnlyFromMonthIncomeOrExpense_data();
     void reportDoubleClick_opensDetailOnlyFromMonthIncomeOrExpense();
     void reportDoubleClick_inBudgetView_opensNothing();
@@ -153,7 +163,35 @@ void ReportsTest::budgetView_showsActualBudgetAndDifference() {
                                              QStringLiteral("-500")}));
     QCOMPARE(grid.displayText(3, 3), money("-300"));
     QCOMPARE(t.session().utgift.currentRow(), 4);
-    QVERIFY(!f.reportShowsYear());
+    QVERIFY(f.reportShowsBudget());
+}
+
+void ReportsTest::budgetView_readsBudgetWithDecimalsLikeTheTotals_data() {
+    QTest::addColumn<QString>("stored"); // KPBudget as SQL
+    QTest::addColumn<int>("whole");
+    QTest::newRow("2.5 to the even 2") << QStringLiteral("2.5") << 2;
+    QTest::newRow("3.5 to the even 4") << QStringLiteral("3.5") << 4;
+    QTest::newRow("499.6 up") << QStringLiteral("499.6") << 500;
+    QTest::newRow("-2.5 to the even -2") << QStringLiteral("-2.5") << -2;
+    QTest::newRow("whole 500") << QStringLiteral("500") << 500;
+}
+
+// A budget stored with decimals by another program: the view takes the whole number the totals take, no error.
+void ReportsTest::budgetView_readsBudgetWithDecimalsLikeTheTotals() {
+    QFETCH(QString, stored);
+    QFETCH(int, whole);
+    TestProgram t;
+    startWith(t, {QStringLiteral("UPDATE Kontoplan SET KPBudget = %1 WHERE KPnummer = '4100'").arg(stored),
+                  expense(2026, 3, QStringLiteral("200"))});
+    TForm1& f = t.form1();
+    QCOMPARE(child<QPushButton>(f, "BudgetUt")->text(), QStringLiteral("Budget utgifter = %1 Kr").arg(whole));
+    const int row = static_cast<int>(
+        t.scalar(QStringLiteral("SELECT COUNT(*) FROM Kontoplan WHERE KPnummer <= '4100'")).toLongLong());
+    f.DBAdvGrid2DblClickCell(row, 1);
+    QVERIFY2(t.dialogs.messages.empty(), qPrintable(t.dialogs.texts().join(u'|')));
+    QCOMPARE(child<StringGrid>(f, "Rapportgrid")->cell(1, 3), QStringLiteral("200"));
+    QCOMPARE(child<StringGrid>(f, "Rapportgrid")->cell(3, 3), QString::number(200 - whole));
+    QCOMPARE(child<StringGrid>(f, "Rapportgrid")->cell(3, 4), QString::number(-whole));
 }
 
 void ReportsTest::budgetView_headerRowDoesNothing() {
@@ -166,29 +204,35 @@ void ReportsTest::budgetView_headerRowDoesNothing() {
     f.DBAdvGrid2DblClickCell(0, 2);
     QCOMPARE(rowTexts(*child<StringGrid>(f, "Rapportgrid"), 0), header);
     QCOMPARE(rowTexts(*child<StringGrid>(f, "Rapportgrid"), 3), march);
-    QVERIFY(f.reportShowsYear());
+    QVERIFY(!f.reportShowsBudget());
 }
 
 void ReportsTest::reportDoubleClick_opensDetailOnlyFromMonthIncomeOrExpense_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");
-    QTest::addColumn<QString>("kind"); // empty: nothing opens
-    QTest::newRow("header row") << 0 << 1 << QString();
-    QTest::newRow("month title") << 3 << 0 << QString();
-    QTest::newRow("result column") << 3 << 3 << QString();
-    QTest::newRow("March income") << 3 << 1 << QStringLiteral("Inkomster");
-    QTest::newRow("December expense") << 12 << 2 << QStringLiteral("Utgifter");
+    QTest::addColumn<QString>("kind");  // empty: nothing opens
+    QTest::addColumn<bool>("reported"); // "Rapport" pressed first
+    QTest::newRow("header row") << 0 << 1 << QString() << true;
+    QTest::newRow("month title") << 3 << 0 << QString() << true;
+    QTest::newRow("result column") << 3 << 3 << QString() << true;
+    QTest::newRow("March income") << 3 << 1 << QStringLiteral("Inkomster") << true;
+    QTest::newRow("December expense") << 12 << 2 << QStringLiteral("Utgifter") << true;
+    QTest::newRow("March income before any report") << 3 << 1 << QStringLiteral("Inkomster") << false;
+    QTest::newRow("December expense before any report") << 12 << 2 << QStringLiteral("Utgifter") << false;
+    QTest::newRow("result column before any report") << 3 << 3 << QString() << false;
 }
 
 void ReportsTest::reportDoubleClick_opensDetailOnlyFromMonthIncomeOrExpense() {
     QFETCH(int, row);
     QFETCH(int, column);
     QFETCH(QString, kind);
+    QFETCH(bool, reported);
     TestProgram t;
     startWith(t, {});
     TForm1& f = t.form1();
     child<QDateEdit>(f, "DateTimePicker1")->setDate(QDate(2024, 6, 1));
-    f.fyllRapport();
+    if (reported)
+        f.fyllRapport();
     QString openedKind;
     QString month;
     int year = 0;
@@ -252,9 +296,9 @@ void ReportsTest::detail_listsMonthRowsThenEmptyRowThenTotal_data() {
                        expense(2026, 3, QStringLiteral("1"), QStringLiteral("8888"))}
         << 2
         << QList<QStringList>{header,
-                              {QStringLiteral("2026-3-05"), QStringLiteral("2"), QStringLiteral("10,5"),
+                              {QStringLiteral("2026-3-05"), QStringLiteral("2"), typedAmount(QStringLiteral("10,5")),
                                QStringLiteral("4100"), QStringLiteral("Livsmedel")},
-                              {QStringLiteral("2026-3-05"), QStringLiteral("2"), QStringLiteral("11,5"),
+                              {QStringLiteral("2026-3-05"), QStringLiteral("2"), typedAmount(QStringLiteral("11,5")),
                                QStringLiteral("4200"), QStringLiteral("Restaurang och café")},
                               {QStringLiteral("2026-3-05"), QStringLiteral("2"), QStringLiteral("1"),
                                QStringLiteral("8888"), QString()},

@@ -3,6 +3,8 @@
 #include "app/TForm1.h"
 #include "store/BudgetMonth.h"
 #include "store/Settings.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DatePicker.h"
 #include "widgets/NavBar.h"
 
 #include <QDateEdit>
@@ -53,6 +55,8 @@ private slots:
     void missingFile_breakDayZeroUntilFirstChangeCreatesIt();
     void controlChange_writesFileButKeepsThisRunsBreakDay();
     void clearedControl_writesOne();
+    void typedBreakDay_isClampedWhenLeftAndWritten_data();
+    void typedBreakDay_isClampedWhenLeftAndWritten();
     void unwritableFile_showsMessageAndKeepsRunning();
     void change_keepsLineEndsAndEncoding_data();
     void change_keepsLineEndsAndEncoding();
@@ -181,6 +185,46 @@ void SettingsTest::clearedControl_writesOne() {
     QVERIFY(!child<QSpinBox>(t.form1(), "DBAdvSpinEdit1")->text().isEmpty());
     QCOMPARE(store::iniInteger(readIni(t), "Slantvis", "Startdag"),
              std::optional<int>(child<QSpinBox>(t.form1(), "DBAdvSpinEdit1")->value()));
+}
+
+void SettingsTest::typedBreakDay_isClampedWhenLeftAndWritten_data() {
+    QTest::addColumn<QString>("typed"); // over the whole text; empty: the text erased
+    QTest::addColumn<QString>("shown"); // once the control is left, and in the file
+    QTest::newRow("45 kept while typing, 31 when left") << QStringLiteral("45") << QStringLiteral("31");
+    QTest::newRow("99") << QStringLiteral("99") << QStringLiteral("31");
+    QTest::newRow("0") << QStringLiteral("0") << QStringLiteral("1");
+    QTest::newRow("erased") << QString() << QStringLiteral("1");
+    QTest::newRow("7") << QStringLiteral("7") << QStringLiteral("7");
+    QTest::newRow("31") << QStringLiteral("31") << QStringLiteral("31");
+}
+
+// Every number typed is taken and written as it stands; leaving the control clamps it to 1..31 (an erased text to
+// 1), shows that and writes it.
+void SettingsTest::typedBreakDay_isClampedWhenLeftAndWritten() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    TestProgram t;
+    addAccount(t);
+    t.start();
+    TForm1& f = t.form1();
+    child<NavBar>(f, "AdvNavBar1")->setProperty("ActiveTabIndex", 4);
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QSpinBox* control = child<QSpinBox>(f, "DBAdvSpinEdit1");
+    control->setFocus();
+    control->selectAll();
+    QTest::keyClick(control, Qt::Key_Backspace);
+    QCOMPARE(control->text(), QString());
+    QCOMPARE(store::iniInteger(readIni(t), "Slantvis", "Startdag"), std::optional<int>(1));
+    QTest::keyClicks(control, typed);
+    QCOMPARE(control->text(), typed);
+    if (!typed.isEmpty())
+        QCOMPARE(store::iniInteger(readIni(t), "Slantvis", "Startdag"), std::optional<int>(typed.toInt()));
+    child<DataGrid>(f, "DBAdvGrid1")->setFocus();
+    QCOMPARE(control->text(), shown);
+    QCOMPARE(control->value(), shown.toInt());
+    QCOMPARE(store::iniInteger(readIni(t), "Slantvis", "Startdag"), std::optional<int>(shown.toInt()));
+    QCOMPARE(t.session().breakDay(), 25);
 }
 
 void SettingsTest::unwritableFile_showsMessageAndKeepsRunning() {

@@ -3,8 +3,10 @@
 #include "accounts/TForm6.h"
 #include "accounts/TForm7.h"
 #include "app/TForm1.h"
+#include "app/TSplash.h"
 #include "budget/TDetail.h"
 #include "budget/TForm5.h"
+#include "store/Error.h"
 #include "transactions/TForm3.h"
 
 #include <QDir>
@@ -22,6 +24,9 @@ private slots:
     void secondaryWindow_hidesMainAndShowsItAgainOnClose();
     void closingCreateAccountWithNoAccount_doesNotAskAgain();
     void startup_putsIncomeAndExpenseCursorsOnLastRows();
+    void splash_hasCaptionInFixedBorderWithoutButtons();
+    void failureAfterTablesOpen_saysWhatFailedAndEnds_data();
+    void failureAfterTablesOpen_saysWhatFailedAndEnds();
 };
 
 void StartupTest::emptyAccounts_opensCreateAccountWindowAlone() {
@@ -114,6 +119,60 @@ void StartupTest::startup_putsIncomeAndExpenseCursorsOnLastRows() {
     t.start();
     QCOMPARE(t.session().inkomst.currentRow(), 2);
     QCOMPARE(t.session().utgift.currentRow(), 2);
+}
+
+// "Grenlunda" in the title bar of a single-line border that cannot be resized, with no buttons in that bar.
+void StartupTest::splash_hasCaptionInFixedBorderWithoutButtons() {
+    TestProgram t;
+    t.flow().createWindows();
+    const TSplash& splash = t.flow().splash();
+    const Qt::WindowFlags flags = splash.windowFlags();
+    QCOMPARE(splash.windowTitle(), QStringLiteral("Grenlunda"));
+    QCOMPARE(splash.windowType(), Qt::Dialog);
+    QVERIFY(!(flags & Qt::FramelessWindowHint));
+    QVERIFY(flags & Qt::CustomizeWindowHint);
+    QVERIFY(flags & Qt::WindowTitleHint);
+    for (const Qt::WindowType button :
+         {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
+          Qt::WindowMaximizeButtonHint, Qt::WindowContextHelpButtonHint})
+        QVERIFY(!(flags & button));
+    QCOMPARE(splash.minimumSize(), QSize(354, 143));
+    QCOMPARE(splash.maximumSize(), QSize(354, 143));
+}
+
+void StartupTest::failureAfterTablesOpen_saysWhatFailedAndEnds_data() {
+    QTest::addColumn<QString>("failingTable"); // a write to it fails
+    QTest::addColumn<QString>("step");
+    QTest::newRow("booking the expense row")
+        << QStringLiteral("Utgift") << QStringLiteral("de återkommande utgifterna kunde inte bokas.");
+    QTest::newRow("moving the next date on")
+        << QStringLiteral("Period") << QStringLiteral("de återkommande utgifterna kunde inte bokas.");
+}
+
+// A failure of the store once the tables are open is said with the step that failed; the program then ends,
+// and nothing of the failed step is left half done.
+void StartupTest::failureAfterTablesOpen_saysWhatFailedAndEnds() {
+    QFETCH(QString, failingTable);
+    QFETCH(QString, step);
+    TestProgram t;
+    t.sql(QStringLiteral("INSERT INTO Konto2 (Knamn, Ktyp, Ksumma, Kdebit) VALUES ('Lön', 'Lönekonto', 10000, 'D')"));
+    t.sql(QStringLiteral("INSERT INTO Period (PeriodNamn, PeriodKP, PeriodSumma, PeriodIntervall, PeriodKonto, "
+                         "PeriodNext) VALUES ('Hyra', '3100', 100, 1, '1', '2026-03-01')"));
+    t.session().database.setWriteHook([failingTable](const QString& table) {
+        if (table == failingTable)
+            throw store::Error(QStringLiteral("Disken är full."));
+    });
+    t.start();
+    QCOMPARE(t.dialogs.messages.size(), size_t(1));
+    QCOMPARE(t.dialogs.messages[0].kind, QStringLiteral("error"));
+    QCOMPARE(t.dialogs.last(),
+             QStringLiteral("Slantvis kunde inte starta: %1\n\nDisken är full.\n\nProgrammet avslutas.").arg(step));
+    QVERIFY(!t.flow().started());
+    QVERIFY(!t.form1().isVisible());
+    t.session().database.setWriteHook({});
+    QCOMPARE(t.scalar(QStringLiteral("SELECT COUNT(*) FROM Utgift")).toLongLong(), 0);
+    QCOMPARE(t.scalar(QStringLiteral("SELECT Ksumma FROM Konto2")).toLongLong(), 10000);
+    QCOMPARE(t.scalar(QStringLiteral("SELECT PeriodNext FROM Period")).toString(), QStringLiteral("2026-03-01"));
 }
 
 QTEST_MAIN(StartupTest)

@@ -20,7 +20,7 @@ namespace {
 // An empty database of the program's five tables, opened through the store.
 struct Store {
     Store() {
-        useSwedishLocale();
+        useTestLocale();
         store::createEmptyDatabase(dir(), QStringLiteral(SLANTVIS_DATA_DIR));
         db.open(dir());
         konto.open();
@@ -139,46 +139,60 @@ void StoreTest::wholeUnitRead_roundsHalfToEven() {
 }
 
 void StoreTest::moneyText_readsLocaleDecimalsExactly_data() {
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("status");
     QTest::addColumn<qint64>("units");
     const auto ok = int(store::ParseStatus::Ok);
     const auto invalid = int(store::ParseStatus::Invalid);
     const auto tooLarge = int(store::ParseStatus::TooLarge);
-    QTest::newRow("decimal comma") << QStringLiteral("1234,56") << ok << qint64(12345600);
-    QTest::newRow("space groups") << QStringLiteral("1 234,56") << ok << qint64(12345600);
-    QTest::newRow("no-break space groups") << QStringLiteral("1\u00A0234\u00A0567,5") << ok << qint64(12345675000);
-    QTest::newRow("minus") << QStringLiteral("-2,5") << ok << qint64(-25000);
-    QTest::newRow("unicode minus") << QStringLiteral("\u22122,5") << ok << qint64(-25000);
-    QTest::newRow("fifth decimal half, even stays") << QStringLiteral("0,00005") << ok << qint64(0);
-    QTest::newRow("fifth decimal half, odd goes up") << QStringLiteral("0,00015") << ok << qint64(2);
-    QTest::newRow("above half") << QStringLiteral("0,000051") << ok << qint64(1);
-    QTest::newRow("negative half") << QStringLiteral("-0,00015") << ok << qint64(-2);
-    QTest::newRow("largest") << QStringLiteral("922337203685477,5807") << ok
+    const QString sv = QStringLiteral("sv_SE");
+    const QString us = QStringLiteral("en_US");
+    QTest::newRow("decimal comma") << sv << QStringLiteral("1234,56") << ok << qint64(12345600);
+    QTest::newRow("space groups") << sv << QStringLiteral("1 234,56") << ok << qint64(12345600);
+    QTest::newRow("no-break space groups")
+        << sv << QStringLiteral("1\u00A0234\u00A0567,5") << ok << qint64(12345675000);
+    QTest::newRow("minus") << sv << QStringLiteral("-2,5") << ok << qint64(-25000);
+    QTest::newRow("unicode minus") << sv << QStringLiteral("\u22122,5") << ok << qint64(-25000);
+    QTest::newRow("fifth decimal half, even stays") << sv << QStringLiteral("0,00005") << ok << qint64(0);
+    QTest::newRow("fifth decimal half, odd goes up") << sv << QStringLiteral("0,00015") << ok << qint64(2);
+    QTest::newRow("above half") << sv << QStringLiteral("0,000051") << ok << qint64(1);
+    QTest::newRow("negative half") << sv << QStringLiteral("-0,00015") << ok << qint64(-2);
+    QTest::newRow("largest") << sv << QStringLiteral("922337203685477,5807") << ok
                              << qint64(std::numeric_limits<qint64>::max());
-    QTest::newRow("smallest") << QStringLiteral("-922337203685477,5808") << ok
+    QTest::newRow("smallest") << sv << QStringLiteral("-922337203685477,5808") << ok
                               << qint64(std::numeric_limits<qint64>::min());
-    QTest::newRow("one unit too large") << QStringLiteral("922337203685477,5808") << tooLarge << qint64(0);
-    QTest::newRow("far too large") << QStringLiteral("99999999999999999999999") << tooLarge << qint64(0);
-    QTest::newRow("empty") << QString() << int(store::ParseStatus::Empty) << qint64(0);
-    QTest::newRow("blanks") << QStringLiteral("  ") << int(store::ParseStatus::Empty) << qint64(0);
-    QTest::newRow("letters") << QStringLiteral("12abc") << invalid << qint64(0);
-    QTest::newRow("point is not the decimal") << QStringLiteral("1.5") << invalid << qint64(0);
-    QTest::newRow("two commas") << QStringLiteral("1,2,3") << invalid << qint64(0);
-    QTest::newRow("comma alone") << QStringLiteral(",") << invalid << qint64(0);
-    QTest::newRow("arabic-indic digits") << QStringLiteral("\u0661\u0662") << invalid << qint64(0);
+    QTest::newRow("one unit too large") << sv << QStringLiteral("922337203685477,5808") << tooLarge << qint64(0);
+    QTest::newRow("far too large") << sv << QStringLiteral("99999999999999999999999") << tooLarge << qint64(0);
+    QTest::newRow("empty") << sv << QString() << int(store::ParseStatus::Empty) << qint64(0);
+    QTest::newRow("blanks") << sv << QStringLiteral("  ") << int(store::ParseStatus::Empty) << qint64(0);
+    QTest::newRow("letters") << sv << QStringLiteral("12abc") << invalid << qint64(0);
+    QTest::newRow("point is not the decimal") << sv << QStringLiteral("1.5") << invalid << qint64(0);
+    QTest::newRow("two commas") << sv << QStringLiteral("1,2,3") << invalid << qint64(0);
+    QTest::newRow("comma alone") << sv << QStringLiteral(",") << invalid << qint64(0);
+    QTest::newRow("arabic-indic digits") << sv << QStringLiteral("\u0661\u0662") << invalid << qint64(0);
+    QTest::newRow("en_US decimal point") << us << QStringLiteral("1234.56") << ok << qint64(12345600);
+    QTest::newRow("en_US comma groups") << us << QStringLiteral("1,234,567.5") << ok << qint64(12345675000);
+    QTest::newRow("en_US space groups") << us << QStringLiteral("1 234.56") << ok << qint64(12345600);
+    QTest::newRow("en_US minus") << us << QStringLiteral("-2.5") << ok << qint64(-25000);
+    QTest::newRow("en_US fifth decimal half, odd goes up") << us << QStringLiteral("0.00015") << ok << qint64(2);
+    QTest::newRow("en_US largest") << us << QStringLiteral("922,337,203,685,477.5807") << ok
+                                   << qint64(std::numeric_limits<qint64>::max());
+    QTest::newRow("en_US one unit too large") << us << QStringLiteral("922337203685477.5808") << tooLarge << qint64(0);
+    QTest::newRow("en_US two points") << us << QStringLiteral("1.2.3") << invalid << qint64(0);
+    QTest::newRow("en_US point alone") << us << QStringLiteral(".") << invalid << qint64(0);
 }
 
 void StoreTest::moneyText_readsLocaleDecimalsExactly() {
+    QFETCH(QString, locale);
     QFETCH(QString, text);
     QFETCH(int, status);
     QFETCH(qint64, units);
-    useSwedishLocale();
-    const store::ParsedAmount parsed = store::parseAmount(text);
+    const store::ParsedAmount parsed = store::parseAmount(text, QLocale(locale));
     QCOMPARE(int(parsed.status), status);
     QCOMPARE(parsed.amount, units);
     // A money box reads anything it cannot store as 0.
-    QCOMPARE(store::moneyBoxValue(text), units);
+    QCOMPARE(store::moneyBoxValue(text, QLocale(locale)), units);
 }
 
 void StoreTest::locate_matchesWholeKeyOnly() {

@@ -43,7 +43,7 @@ Outcome transfer(TestProgram& t, int from, int to, const QString& amount, const 
     whenModalShows([&](QWidget*) {
         pick(child<QComboBox>(*form, "ComboBox6"), from);
         pick(child<QComboBox>(*form, "ComboBox12"), to);
-        child<MoneyEdit>(*form, "DBAdvMoneyEdit1")->setText(amount);
+        child<MoneyEdit>(*form, "DBAdvMoneyEdit1")->setText(typedAmount(amount));
         if (before)
             before();
         child<QPushButton>(*form, "AdvGlowButton7")->click();
@@ -61,12 +61,13 @@ Outcome transfer(TestProgram& t, int from, int to, const QString& amount, const 
 class TransferTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { useSwedishLocale(); }
+    void initTestCase() { useTestLocale(); }
     void transfer_movesAmountOnlyWhenCovered_data();
     void transfer_movesAmountOnlyWhenCovered();
     void transfer_checksInputsInOrder_data();
     void transfer_checksInputsInOrder();
     void transfer_betweenSameNamedAccounts_isAllowed();
+    void typedAccountNames_chooseNoAccount();
     void transfer_changesSummaryOnlyAcrossAssetAndLiability_data();
     void transfer_changesSummaryOnlyAcrossAssetAndLiability();
     void failureBetweenPosts_leavesBothBalances();
@@ -109,7 +110,7 @@ void TransferTest::transfer_movesAmountOnlyWhenCovered() {
                                                  : QStringLiteral("Finns inte täckning på valt konto konto")});
     QCOMPARE(t.dialogs.messages[0].kind, done ? QStringLiteral("information") : QStringLiteral("warning"));
     QCOMPARE(outcome.stayedOpen, !done);
-    QCOMPARE(outcome.amountAfter, done ? QString() : amount);
+    QCOMPARE(outcome.amountAfter, done ? QString() : typedAmount(amount));
     QVERIFY(t.form1().isVisible());
     QCOMPARE(child<QComboBox>(t.flow().form7(), "ComboBox4")->currentIndex(), -1);
 }
@@ -123,7 +124,8 @@ void TransferTest::transfer_checksInputsInOrder_data() {
     QTest::newRow("amount 0, no accounts") << "0,00" << -1 << -1 << QString() << "Ingen summa vald";
     QTest::newRow("empty amount") << "" << 0 << 1 << QString() << "Ingen summa vald";
     QTest::newRow("too large") << "10000000000,01" << -1 << -1 << QString()
-                               << "Summan är för stor. Största tillåtna summa är 10 000 000 000,00 kr.";
+                               << QStringLiteral("Summan är för stor. Den högsta summa som kan anges är ") +
+                                      shownMoney(MoneyEdit::kMaximum) + u'.';
     QTest::newRow("no from-account") << "1,00" << -1 << 1 << QString() << "2 Olika konton måste väljas";
     QTest::newRow("no to-account") << "1,00" << 0 << -1 << QString() << "2 Olika konton måste väljas";
     QTest::newRow("typed over picked name") << "1,00" << 0 << 1 << "B"
@@ -148,9 +150,9 @@ void TransferTest::transfer_checksInputsInOrder() {
     });
     QCOMPARE(t.dialogs.messages.size(), size_t(1));
     QCOMPARE(t.dialogs.messages[0].kind, QStringLiteral("warning"));
-    QCOMPARE(t.dialogs.last().replace(QChar(0x00A0), u' '), warning);
+    QCOMPARE(plainSpaces(t.dialogs.last()), warning);
     QVERIFY(outcome.stayedOpen);
-    QCOMPARE(outcome.amountAfter, amount);
+    QCOMPARE(outcome.amountAfter, typedAmount(amount));
     QCOMPARE(balance(t, 1), 1'000'000);
     QCOMPARE(balance(t, 2), 1'000'000);
 }
@@ -164,6 +166,29 @@ void TransferTest::transfer_betweenSameNamedAccounts_isAllowed() {
     QCOMPARE(t.dialogs.texts(), QStringList{QStringLiteral("Överföring utförd")});
     QCOMPARE(balance(t, 1), 745'000);
     QCOMPARE(balance(t, 2), 255'000);
+}
+
+// Names typed in full, each ended as a user ends typing (Enter, leaving the box), choose no account.
+void TransferTest::typedAccountNames_chooseNoAccount() {
+    TestProgram t;
+    addAccount(t, QStringLiteral("Lön"), 1'000'000);
+    addAccount(t, QStringLiteral("Spar"), 0);
+    t.start();
+    TForm7* form = &t.flow().form7();
+    const Outcome outcome = transfer(t, -1, -1, QStringLiteral("10,00"), [&] {
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        child<QComboBox>(*form, "ComboBox6")->setFocus();
+        typeText(child<QComboBox>(*form, "ComboBox6"), QStringLiteral("Lön"));
+        QTest::keyClick(child<QComboBox>(*form, "ComboBox6"), Qt::Key_Return);
+        child<QComboBox>(*form, "ComboBox12")->setFocus();
+        typeText(child<QComboBox>(*form, "ComboBox12"), QStringLiteral("Spar"));
+        child<MoneyEdit>(*form, "DBAdvMoneyEdit1")->setFocus();
+    });
+    QCOMPARE(t.dialogs.texts(), QStringList{QStringLiteral("2 Olika konton måste väljas")});
+    QVERIFY(outcome.stayedOpen);
+    QCOMPARE(balance(t, 1), 1'000'000);
+    QCOMPARE(balance(t, 2), 0);
 }
 
 void TransferTest::transfer_changesSummaryOnlyAcrossAssetAndLiability_data() {

@@ -40,7 +40,7 @@ void addExpense(TestProgram& t, const QString& amount) {
     TForm1& f = t.form1();
     pick(child<QComboBox>(f, "ComboBox14"), QStringLiteral("Lön"));
     pick(child<QComboBox>(f, "ComboBox8"), QStringLiteral("Livsmedel"));
-    child<MoneyEdit>(f, "UtAdvMoneyEdit1")->setText(amount);
+    child<MoneyEdit>(f, "UtAdvMoneyEdit1")->setText(typedAmount(amount));
     f.AdvGlowButton8Click();
 }
 
@@ -53,7 +53,7 @@ QString note(TForm1& f) {
 class UndoTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { useSwedishLocale(); }
+    void initTestCase() { useTestLocale(); }
 
     void shortcuts_takeBackAndMakeAgainAndSaySo() {
         TestProgram t;

@@ -3,11 +3,16 @@
 #include "app/TForm1.h"
 #include "update/VersionCheck.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
 
 namespace {
 
@@ -63,6 +68,31 @@ quint16 closedPort() {
     return server.serverPort();
 }
 
+// A name look-up that hangs until the test lets it return.
+struct HangingLookUp {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool open = false;
+    std::atomic<bool> entered{false};
+    std::atomic<bool> returned{false};
+
+    void release() {
+        std::lock_guard lock(mutex);
+        open = true;
+        released.notify_all();
+    }
+};
+
+VersionCheck::Resolver hangingResolver(const std::shared_ptr<HangingLookUp>& lookUp) {
+    return [lookUp](const QString&) {
+        lookUp->entered = true;
+        std::unique_lock lock(lookUp->mutex);
+        lookUp->released.wait(lock, [&] { return lookUp->open; });
+        lookUp->returned = true;
+        return QStringList{QStringLiteral("127.0.0.1")};
+    };
+}
+
 } // namespace
 
 class VersionTest : public QObject {
@@ -76,6 +106,9 @@ private slots:
     void request_isHttp10GetWithAcceptAndAgent();
     void twoQuickPresses_fetchOnceAndShowOneMessage();
     void quittingDuringFetch_abortsWithoutHangingOrMessage();
+    void threadNotStarted_showsErrorAndCheckStaysUsable();
+    void hangingLookUp_failsAtTheTimeLimitAndCheckStaysUsable();
+    void quittingDuringHangingLookUp_returnsAtOnceAndNeverEntersCurl();
 };
 
 void VersionTest::initTestCase() {
@@ -209,6 +242,83 @@ void VersionTest::quittingDuringFetch_abortsWithoutHangingOrMessage() {
     t.reset();
     // The worker gave up its connection instead of being left waiting on the server.
     QTRY_VERIFY(server.sockets[0] && server.sockets[0]->state() == QAbstractSocket::UnconnectedState);
+}
+
+// A worker thread that cannot be started gives the error message, and the next press checks again.
+void VersionTest::threadNotStarted_showsErrorAndCheckStaysUsable() {
+    LocalServer server(LocalServer::Mode::Reply, "HTTP/1.0 200 OK\r\n\r\n203");
+    TestProgram t;
+    t.start();
+    VersionCheck& check = *child<VersionCheck>(t.form1(), "HTTPGetstring");
+    check.setServer(QStringLiteral("127.0.0.1"), server.port());
+    check.setThreadStarter([](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+
+    child<QPushButton>(t.form1(), "AdvGlowButton14")->click();
+    QTRY_COMPARE(t.dialogs.messages.size(), size_t(1));
+    QCOMPARE(t.dialogs.messages[0].kind, QStringLiteral("error"));
+    QCOMPARE(t.dialogs.last(), failure);
+    QVERIFY(!check.isRunning());
+    QVERIFY(t.urlOpener.opened.empty());
+
+    check.setThreadStarter({});
+    child<QPushButton>(t.form1(), "AdvGlowButton14")->click();
+    QTRY_COMPARE(t.dialogs.messages.size(), size_t(2));
+    QCOMPARE(t.dialogs.last(), latest);
+    QCOMPARE(server.requests.size(), 1);
+}
+
+// A look-up that does not return fails the check at its time limit; the next press checks again, and the
+// abandoned worker, once its look-up returns, asks no server.
+void VersionTest::hangingLookUp_failsAtTheTimeLimitAndCheckStaysUsable() {
+    LocalServer server(LocalServer::Mode::Reply, "HTTP/1.0 200 OK\r\n\r\n203");
+    TestProgram t;
+    t.start();
+    VersionCheck& check = *child<VersionCheck>(t.form1(), "HTTPGetstring");
+    check.setServer(QStringLiteral("version.test"), server.port());
+    check.setTimeLimits(std::chrono::milliseconds(200), std::chrono::milliseconds(400));
+    const auto lookUp = std::make_shared<HangingLookUp>();
+    check.setResolver(hangingResolver(lookUp));
+
+    child<QPushButton>(t.form1(), "AdvGlowButton14")->click();
+    QTRY_VERIFY(lookUp->entered);
+    QTRY_COMPARE(t.dialogs.messages.size(), size_t(1));
+    QCOMPARE(t.dialogs.last(), failure);
+    QVERIFY(!check.isRunning());
+
+    check.setResolver([](const QString&) { return QStringList{QStringLiteral("127.0.0.1")}; });
+    child<QPushButton>(t.form1(), "AdvGlowButton14")->click();
+    QTRY_COMPARE(t.dialogs.messages.size(), size_t(2));
+    QCOMPARE(t.dialogs.last(), latest);
+    lookUp->release();
+    QTRY_VERIFY(lookUp->returned);
+    QTest::qWait(300);
+    QCOMPARE(server.requests.size(), 1);
+    QCOMPARE(t.dialogs.messages.size(), size_t(2));
+}
+
+// Quitting while the look-up hangs neither waits for it nor leaves a worker that later enters libcurl.
+void VersionTest::quittingDuringHangingLookUp_returnsAtOnceAndNeverEntersCurl() {
+    LocalServer server(LocalServer::Mode::Reply, "HTTP/1.0 200 OK\r\n\r\n203");
+    const auto lookUp = std::make_shared<HangingLookUp>();
+    auto t = std::make_unique<TestProgram>();
+    t->start();
+    VersionCheck& check = *child<VersionCheck>(t->form1(), "HTTPGetstring");
+    check.setServer(QStringLiteral("version.test"), server.port());
+    check.setResolver(hangingResolver(lookUp));
+    t->form1().AdvGlowButton14Click();
+    QTRY_VERIFY(lookUp->entered);
+
+    QElapsedTimer quitting;
+    quitting.start();
+    t.reset();
+    QVERIFY2(quitting.elapsed() < 1000, qPrintable(QString::number(quitting.elapsed())));
+
+    lookUp->release();
+    QTRY_VERIFY(lookUp->returned);
+    QTest::qWait(300);
+    QVERIFY(server.requests.isEmpty());
 }
 
 QTEST_MAIN(VersionTest)

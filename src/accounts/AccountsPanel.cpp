@@ -53,21 +53,29 @@ AccountsPanel::AccountsPanel(ledger::Session& session, Dialogs& dialogs, Account
     connect(&m_accounts, &AccountLists::refilled, this, &AccountsPanel::showSummary);
 }
 
-// The totals of the last refill. With no account they are zero, not those of an account that is gone.
+// The totals of the last refill. With no account they are zero, not those of an account that is gone. A total
+// that does not fit in an amount is left empty and said once, when it first stops fitting.
 void AccountsPanel::showSummary() {
     const ledger::AccountList& list = m_accounts.current();
     const QString labels[] = {QStringLiteral("Tillgångar"), QStringLiteral("Skulder"), QStringLiteral("Resultat")};
     const std::optional<store::Amount> totals[] = {list.assets, list.liabilities, list.result};
+    bool overflow = false;
     for (int row = 1; row <= 3; ++row) {
         const std::optional<store::Amount>& total = totals[row - 1];
+        overflow = overflow || !total;
         m_summary->setCell(1, row, labels[row - 1]);
-        m_summary->setCell(2, row, total ? store::plainDecimal(*total) : QStringLiteral("för stort"));
+        m_summary->setCell(2, row, total ? store::plainDecimal(*total) : QString());
     }
+    if (overflow && !m_summaryOverflow)
+        m_dialogs.warning(QStringLiteral("Tillgångar, skulder eller resultat blir för stora för att räknas ut och "
+                                         "visas inte. Kontrollera saldona på kontona."));
+    m_summaryOverflow = overflow;
 }
 
-void AccountsPanel::KontoGridRightClickCell(int, int) {
+// The empty area below the last row is no cell (row -1): it asks nothing.
+void AccountsPanel::KontoGridRightClickCell(int row, int) {
     store::Table& konto = m_session.konto;
-    if (!konto.hasCurrent() || konto.state() != store::Table::State::Browse)
+    if (row < 0 || !konto.hasCurrent() || konto.state() != store::Table::State::Browse)
         return;
     if (m_dialogs.question(QStringLiteral("Radera följande : ") + konto.asText(u"Knamn") + QStringLiteral("? ")))
         Button2Click();

@@ -36,4 +36,5 @@ private:
     AccountLists& m_accounts;
     DataGrid* m_grid = nullptr;
     StringGrid* m_summary = nullptr;
+    bool m_summaryOverflow = false; // a total of the summary did not fit at the last refill
 };

@@ -4,6 +4,7 @@
 #include "widgets/Guarded.h"
 #include "widgets/LedgerLists.h"
 #include "widgets/MoneyEdit.h"
+#include "widgets/PickList.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -22,7 +23,7 @@ QComboBox* makeTextList(QWidget* parent, const QString& name, const QStringList&
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
     box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
+    picklist::keepTypedText(box);
     box->addItems(items);
     return box;
 }
@@ -98,11 +99,11 @@ void TForm6::AdvGlowButton5Click() {
         m_dialogs.warning(QStringLiteral("Inget kontotyp vald ?"));
         return;
     case ledger::Refusal::AmountTooLarge:
-        m_dialogs.warning(QStringLiteral("Summan är för stor. Största tillåtna summa är %1.")
-                              .arg(store::money2(MoneyEdit::kMaximum)));
+        m_dialogs.warning(MoneyEdit::tooLargeMessage());
         return;
     default:
-        m_dialogs.warning(QStringLiteral("Ingående summa är inte ett belopp. Skriv till exempel 1500,00."));
+        m_dialogs.warning(
+            QStringLiteral("Ingående summa är inte ett belopp. Skriv till exempel %1.").arg(store::fixed2(15'000'000)));
         return;
     }
     // Debit / Kredit keeps its text for the next account.

@@ -20,8 +20,7 @@ QLabel* makeLabel(QWidget* parent, const QString& text, int y) {
 QString refusalText(ledger::Refusal refusal) {
     switch (refusal) {
     case ledger::Refusal::AmountTooLarge:
-        return QStringLiteral("Summan är för stor. Största tillåtna summa är %1.")
-            .arg(store::money2(MoneyEdit::kMaximum));
+        return MoneyEdit::tooLargeMessage();
     case ledger::Refusal::NotAnAmount: // unreadable text counts as no amount
     case ledger::Refusal::NoAmount:
         return QStringLiteral("Ingen summa vald");

@@ -238,8 +238,8 @@ void TForm1::SkrivUtKontolista1Click() {
     m_accountsPanel->printAccountList();
 }
 
-bool TForm1::reportShowsYear() const {
-    return m_budget->showsYearReport();
+bool TForm1::reportShowsBudget() const {
+    return m_budget->showsBudgetView();
 }
 
 void TForm1::showDatabaseFolder(const QString& folder) {

@@ -77,7 +77,7 @@ public:
     void AdvGlowButton11Click();
     void SkrivUt1Click();
     void SkrivUtKontolista1Click();
-    bool reportShowsYear() const;
+    bool reportShowsBudget() const;
 
     // Where the database is, on the settings tab.
     void showDatabaseFolder(const QString& folder);

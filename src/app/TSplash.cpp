@@ -47,11 +47,12 @@ QLabel* text(QWidget* parent, const QString& name, const QString& value, int pix
 
 } // namespace
 
-TSplash::TSplash(int milliseconds) : QDialog(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) {
+// A fixed single-line border with the caption in its title bar and no buttons there (no system menu, no close box).
+TSplash::TSplash(int milliseconds) : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("TSplash"));
     setWindowTitle(QStringLiteral("Grenlunda"));
     setFixedSize(354, 143);
-    setStyleSheet(QStringLiteral("TSplash { background: #00FFFF; border: 1px solid black; }"));
+    setStyleSheet(QStringLiteral("TSplash { background: #00FFFF; }"));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(0x00, 0xFF, 0xFF));
@@ -61,8 +62,7 @@ TSplash::TSplash(int milliseconds) : QDialog(nullptr, Qt::SplashScreen | Qt::Fra
 
     auto* image = new QLabel(this);
     image->setObjectName(QStringLiteral("Image1"));
-    // Inside the border, which the picture would otherwise cover on three sides.
-    image->setGeometry(1, 1, 209, 141);
+    image->setGeometry(0, 0, 209, 145);
     image->setScaledContents(true);
     image->setPixmap(banknotes());
     text(this, QStringLiteral("Label1"), QStringLiteral("Slantvis"), 24, QRect(216, 16, 136, 32));

@@ -34,19 +34,35 @@ void WindowFlow::createWindows() {
 void WindowFlow::runStartup() {
     m_splash->showModal();
     m_session.versionNumber = 203;
-    m_session.open(m_directory);
+    try {
+        m_session.open(m_directory);
+    } catch (const store::Error& e) {
+        throw store::Error(e.message() + QStringLiteral("\n\nProgrammet avslutas."));
+    }
+    // From here on a failure says which step failed and that the program ends; a recurring expense that cannot be
+    // booked is no failure (the booking names it and goes on), so no stored row can keep the program from starting.
+    const auto step = [](const QString& what, auto&& run) {
+        const QString message = QStringLiteral("Slantvis kunde inte starta: %1\n\n%2\n\nProgrammet avslutas.");
+        try {
+            run();
+        } catch (const store::Error& e) {
+            throw store::Error(message.arg(what, e.message()));
+        } catch (const std::exception& e) {
+            throw store::Error(message.arg(what, QString::fromLocal8Bit(e.what())));
+        }
+    };
     m_form1->showDatabaseFolder(m_directory);
     m_form1->setDatesToNow();
-    m_form1->FyllKonto();
-    m_form1->FyllKontoplan();
+    step(QStringLiteral("kontona kunde inte läsas."), [this] { m_form1->FyllKonto(); });
+    step(QStringLiteral("kontoplanen kunde inte läsas."), [this] { m_form1->FyllKontoplan(); });
     // A copy a day before anything is booked; a failed copy is reported and never stops the program.
     try {
         m_session.backUpToday();
     } catch (const store::Error& e) {
         m_dialogs.warning(e.message());
     }
-    m_form1->kollaPeriod();
-    m_form1->readBreakDay();
+    step(QStringLiteral("de återkommande utgifterna kunde inte bokas."), [this] { m_form1->kollaPeriod(); });
+    step(QStringLiteral("brytningsdagen kunde inte läsas från data.ini."), [this] { m_form1->readBreakDay(); });
     m_form1->startdatum();
 }
 
@@ -56,7 +72,7 @@ bool WindowFlow::start() {
     } catch (const store::Error& e) {
         // Without its tables the program cannot work.
         m_session.close();
-        m_dialogs.error(e.message() + QStringLiteral("\n\nProgrammet avslutas."));
+        m_dialogs.error(e.message());
         return false;
     }
     m_started = true;

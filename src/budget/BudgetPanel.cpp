@@ -157,7 +157,7 @@ void BudgetPanel::fyllRapport() {
         m_report->setCell(2, month, QString::number(report.expense[at]));
         m_report->setCell(3, month, QString::number(report.result(month)));
     }
-    m_showsYear = true;
+    m_showsBudget = false;
 }
 
 // The grid has already made the clicked row current. A click on the header keeps the current cell.
@@ -185,13 +185,13 @@ void BudgetPanel::DBAdvGrid2DblClickCell(int row, int) {
         m_report->setCell(1, month, QString::number(view.actual[static_cast<size_t>(month)]));
         m_report->setCell(3, month, QString::number(view.overBudget(month)));
     }
-    m_showsYear = false;
+    m_showsBudget = true;
 }
 
-// Opens the month detail from an income (column 1) or expense (column 2) cell of a month row, and only while
-// the grid holds a year report: in the budget view those columns hold other figures.
+// Opens the month detail from an income (column 1) or expense (column 2) cell of a month row, whatever the grid
+// shows, before any report too, except the budget view: there those columns hold other figures.
 void BudgetPanel::RapportgridDblClickCell(int row, int column) {
-    if (!m_showsYear || row < 1 || row > 12 || column < 1 || column > 2)
+    if (m_showsBudget || row < 1 || row > 12 || column < 1 || column > 2)
         return;
     emit detailRequested(ReportCell{row, column}, m_year->dateTime());
 }

@@ -32,8 +32,9 @@ public:
     void AdvGlowButton11Click();
     void SkrivUt1Click();
 
-    // True while the report grid shows a year report (not the budget-against-actual view).
-    bool showsYearReport() const { return m_showsYear; }
+    // True while the report grid shows the budget-against-actual view, whose columns are no month income and
+    // expense.
+    bool showsBudgetView() const { return m_showsBudget; }
     void setYear(const QDateTime& when);
 
 signals:
@@ -54,5 +55,5 @@ private:
     QPushButton* m_expenseTotal = nullptr;
     QDateEdit* m_year = nullptr;
     QMenu* m_printMenu = nullptr;
-    bool m_showsYear = false;
+    bool m_showsBudget = false;
 };

@@ -60,67 +60,60 @@ Result<> deleteRecurring(Session& session, qint64 id) {
 
 namespace {
 
-// A stored whole number: an integer, or a text of one. A number with decimals is no interval.
-std::optional<qint64> storedWholeNumber(const QVariant& stored) {
-    if (stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::Int)
-        return stored.toLongLong();
-    if (stored.typeId() != QMetaType::QString)
-        return std::nullopt;
-    bool ok = false;
-    const qlonglong number = stored.toString().trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(number) : std::nullopt;
-}
-
-// A stored amount: a count of units, empty as 0, or a text of a number.
-std::optional<Amount> storedAmount(const QVariant& stored) {
-    if (!stored.isValid())
-        return 0;
-    if (stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::Int)
-        return stored.toLongLong();
-    if (stored.typeId() != QMetaType::QString)
-        return std::nullopt;
-    const store::ParsedAmount parsed = store::parseAmount(stored.toString());
-    return parsed.status == store::ParseStatus::Ok ? std::optional<Amount>(parsed.amount) : std::nullopt;
-}
-
 bool isDueAt(const QDateTime& next, const QDateTime& now) {
     return next.isValid() && next <= now;
 }
 
+struct Skip {
+    SkipReason reason;
+    QString why;
+};
+
 // Books the recurring expense the cursor is on when it is still due; what kept it from being booked otherwise.
-std::optional<SkipReason> bookCurrent(Session& session, const QDateTime& now, bool* booked) {
+std::optional<Skip> bookCurrent(Session& session, const QDateTime& now, bool* booked) {
     store::Table& period = session.period;
-    const QVariant storedNext = period.value(u"PeriodNext");
-    const QDateTime due = store::Table::toDateTime(storedNext);
-    if (!due.isValid())
-        return storedNext.isValid() ? std::optional(SkipReason::Unreadable) : std::nullopt;
+    QDateTime due;
+    std::int64_t interval = 0;
+    QString account;
+    QString category;
+    Amount amount = 0;
+    try {
+        // The typed reads of a row in hand only convert its values.
+        due = period.asDateTime(u"PeriodNext");
+        interval = period.asInteger(u"PeriodIntervall");
+        account = period.asText(u"PeriodKonto");
+        category = period.asText(u"PeriodKP");
+        amount = period.asAmount(u"PeriodSumma");
+    } catch (const store::Error& e) {
+        return Skip{SkipReason::Unreadable, e.message()};
+    }
     if (!isDueAt(due, now))
         return std::nullopt; // booked meanwhile
-    const std::optional<qint64> interval = storedWholeNumber(period.value(u"PeriodIntervall"));
-    const std::optional<Amount> amount = storedAmount(period.value(u"PeriodSumma"));
-    if (!interval || !amount)
-        return SkipReason::Unreadable;
-    if (*interval <= 0 || *interval > std::numeric_limits<int>::max())
-        return SkipReason::BadInterval;
-    const QString account = period.asText(u"PeriodKonto");
-    const QString category = period.asText(u"PeriodKP");
+    if (interval <= 0 || interval > std::numeric_limits<int>::max())
+        return Skip{SkipReason::BadInterval,
+                    QStringLiteral("intervallet %1 är inte ett positivt antal månader.").arg(interval)};
+    const QDateTime next = due.addMonths(static_cast<int>(interval));
+    // A date far beyond the calendar's end comes back wrapped round, before the due date.
+    if (!next.isValid() || next <= due || next.date().year() > 9999)
+        return Skip{SkipReason::BeyondCalendar, QStringLiteral("nästa datum för avdrag hamnar efter år 9999.")};
     if (!locateAccount(session, account))
-        return SkipReason::AccountGone;
-    const std::optional<Amount> balance = store::checkedDifference(session.konto.asAmount(u"Ksumma"), *amount);
+        return Skip{SkipReason::AccountGone, QStringLiteral("kontot med id %1 finns inte längre.").arg(account)};
+    const std::optional<Amount> balance = store::checkedDifference(session.konto.asAmount(u"Ksumma"), amount);
     if (!balance)
-        return SkipReason::WouldOverflow;
+        return Skip{SkipReason::WouldOverflow,
+                    QStringLiteral("kontots saldo skulle bli större än vad programmet kan lagra.")};
     UndoRecording recording(
         session, QStringLiteral("återkommande utgift %1 %2, %3")
-                     .arg(period.asText(u"PeriodNamn"), store::money2(*amount), period.asText(u"PeriodNext")));
+                     .arg(period.asText(u"PeriodNamn"), store::money2(amount), period.asText(u"PeriodNext")));
     if (category != kNoExpenseRowCategory)
         writeEntryRow(
             session, EntryKind::Expense,
-            {period.asText(u"PeriodNext"), account, {due.date().year(), due.date().month()}, *amount, category});
+            {period.asText(u"PeriodNext"), account, {due.date().year(), due.date().month()}, amount, category});
     session.konto.edit();
     session.konto.setAmount(u"Ksumma", *balance);
     session.konto.post();
     period.edit();
-    period.setDateTime(u"PeriodNext", due.addMonths(static_cast<int>(*interval)));
+    period.setDateTime(u"PeriodNext", next);
     period.post();
     recording.finish();
     *booked = true;
@@ -133,12 +126,20 @@ BookingReport bookDueRecurring(Session& session, const QDateTime& now) {
     BookingReport report;
     store::Table& period = session.period;
     period.first();
+    const auto skip = [&](qint64 id, const Skip& why) {
+        const QString name = period.moveToRowId(id) ? period.asText(u"PeriodNamn") : QString();
+        report.skipped.push_back({id, name, why.reason, why.why});
+    };
     for (const auto& [id, next] : period.columnInOrder(u"PeriodNext")) {
         const QDateTime due = store::Table::toDateTime(next);
-        // A next date that names no date is never due; one that cannot be read is reported once here.
-        if (due.isValid() && !isDueAt(due, now))
+        // A row without a readable next date is never due: it is named, so that it is not forgotten.
+        if (!due.isValid()) {
+            skip(id, next.isValid()
+                         ? Skip{SkipReason::Unreadable, QStringLiteral("datumet för nästa avdrag går inte att läsa.")}
+                         : Skip{SkipReason::NoNextDate, QStringLiteral("det saknar datum för nästa avdrag.")});
             continue;
-        if (!due.isValid() && !next.isValid())
+        }
+        if (!isDueAt(due, now))
             continue;
         // The booking's reads share its transaction; one that writes nothing commits nothing to disk.
         store::Transaction booking(session.database);
@@ -147,12 +148,12 @@ BookingReport bookDueRecurring(Session& session, const QDateTime& now) {
             continue;
         }
         bool booked = false;
-        const std::optional<SkipReason> skipped = bookCurrent(session, now, &booked);
+        const std::optional<Skip> skipped = bookCurrent(session, now, &booked);
         booking.commit();
         if (booked)
             ++report.booked;
         if (skipped)
-            report.skipped.push_back({id, period.asText(u"PeriodNamn"), *skipped});
+            skip(id, *skipped);
     }
     period.last();
     period.refresh();

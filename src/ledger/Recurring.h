@@ -29,18 +29,21 @@ Result<qint64> saveRecurring(Session& session, const NewRecurring& recurring);
 // Deletes the recurring expense with `id`; what its bookings wrote stays. NoSuchRow when it is not stored.
 Result<> deleteRecurring(Session& session, qint64 id);
 
-// Why a due recurring expense was not booked.
+// Why a recurring expense was not booked.
 enum class SkipReason {
-    Unreadable,    // its next date, interval or amount cannot be read
-    BadInterval,   // its interval is not a positive number of months
-    AccountGone,   // its account no longer exists
-    WouldOverflow, // the balance would not fit in an amount
+    NoNextDate,     // it has no next date, so it can never be booked
+    Unreadable,     // its next date, interval or amount cannot be read
+    BadInterval,    // its interval is not a positive number of months
+    BeyondCalendar, // its next date would come after the year 9999
+    AccountGone,    // its account no longer exists
+    WouldOverflow,  // the balance would not fit in an amount
 };
 
 struct SkippedBooking {
     qint64 id = 0;
     QString name;
     SkipReason reason = SkipReason::Unreadable;
+    QString why; // in Swedish, for the user: "kontot med id 7 finns inte längre."
 };
 
 struct BookingReport {
@@ -54,8 +57,8 @@ struct BookingReport {
 // the interval, clamped to the month's last day. Each booking's reads and its three writes are one transaction,
 // and the row is read again inside it: a row another program booked meanwhile is not booked twice. At most one
 // booking per row and call, so a row several intervals behind catches up over several starts. Rows that cannot
-// be booked are left as they are and reported; a row whose next date names no date is never due. The recurring
-// cursor ends on the last row.
+// be booked are left as they are and reported, also those that are never due because they have no readable next
+// date. The recurring cursor ends on the last row.
 BookingReport bookDueRecurring(Session& session, const QDateTime& now);
 
 } // namespace ledger

@@ -182,7 +182,34 @@ QString money2(Amount amount, const QLocale& locale) {
 
 namespace {
 
+// A grid cell holds a number only when its separators group the whole part by threes, as a written number does:
+// "05.03.2026" in de_DE is a date, not 5032026.
+bool groupsByThrees(QStringView text, const QLocale& locale) {
+    const QString group = locale.groupSeparator();
+    const qsizetype point = text.indexOf(locale.decimalPoint());
+    const QStringView whole = point < 0 ? text : text.left(point);
+    const QStringView fraction = point < 0 ? QStringView() : text.mid(point + locale.decimalPoint().size());
+    for (const QChar c : fraction)
+        if (isGroupSeparator(c, group))
+            return false;
+    qsizetype digitsInGroup = 0;
+    bool grouped = false;
+    for (const QChar c : whole) {
+        if (isGroupSeparator(c, group)) {
+            if (digitsInGroup == 0 || digitsInGroup > 3 || (grouped && digitsInGroup != 3))
+                return false;
+            grouped = true;
+            digitsInGroup = 0;
+        } else if (c.isDigit()) {
+            ++digitsInGroup;
+        }
+    }
+    return !grouped || digitsInGroup == 3;
+}
+
 template <typename Format> QString formatCell(const QString& text, const QLocale& locale, Format format) {
+    if (!groupsByThrees(text, locale))
+        return text;
     const ParsedAmount parsed = parseAmount(text, locale);
     if (parsed.status != ParseStatus::Ok)
         return text;

@@ -51,7 +51,7 @@ QString fixed2(Amount amount, const QLocale& locale = QLocale());
 QString money2(Amount amount, const QLocale& locale = QLocale());
 
 // Formats the number held in a grid cell's text with fixed2 / money2, or returns the text unchanged when it
-// holds no number.
+// holds no number (a text whose separators do not group its digits by threes, such as a date, holds none).
 QString formatCellFixed2(const QString& text, const QLocale& locale = QLocale());
 QString formatCellMoney2(const QString& text, const QLocale& locale = QLocale());
 QString formatCellWhole(const QString& text, const QLocale& locale = QLocale());

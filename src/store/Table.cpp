@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <cmath>
 
 namespace store {
 
@@ -31,11 +32,11 @@ FieldKind kindOf(const QString& declaredType, bool isKey) {
     return FieldKind::Text;
 }
 
-QString dateText(const QDateTime& value) {
-    const QLocale locale;
-    QString text = locale.toString(value.date(), QLocale::ShortFormat);
+// The date in the program's date form, the time only when one is set.
+QString dateTimeText(const QDateTime& value) {
+    QString text = store::dateText(value.date());
     if (value.time() != QTime(0, 0))
-        text += QLatin1Char(' ') + locale.toString(value.time(), QStringLiteral("HH:mm:ss"));
+        text += QLatin1Char(' ') + QLocale().toString(value.time(), QStringLiteral("HH:mm:ss"));
     return text;
 }
 
@@ -773,7 +774,7 @@ QString Table::displayText(int field, const QVariant& stored) const {
         return plainDecimal(stored.toLongLong());
     case FieldKind::Date: {
         const QDateTime date = parseStoredDate(stored.toString());
-        return date.isValid() ? dateText(date) : stored.toString();
+        return date.isValid() ? dateTimeText(date) : stored.toString();
     }
     default:
         return stored.toString();
@@ -815,7 +816,13 @@ Amount Table::asAmount(QStringView field) const {
         return 0;
     switch (m_columns[static_cast<size_t>(index)].kind) {
     case FieldKind::Money:
-        return stored.toLongLong();
+        // A count of units; a text or a fraction of a unit is no amount this program wrote.
+        if (stored.typeId() == QMetaType::LongLong)
+            return stored.toLongLong();
+        if (stored.typeId() == QMetaType::Double && std::trunc(stored.toDouble()) == stored.toDouble() &&
+            std::abs(stored.toDouble()) < 9.2e18)
+            return static_cast<Amount>(stored.toDouble());
+        throw Error(QStringLiteral("'%1' är inte ett belopp (fältet %2).").arg(stored.toString(), fieldName(index)));
     case FieldKind::Key:
     case FieldKind::Integer:
         return stored.toLongLong() * kUnitsPerWhole;
@@ -842,7 +849,7 @@ QDateTime Table::toDateTime(const QVariant& stored) {
         return {};
     QDateTime date = parseStoredDate(stored.toString());
     if (!date.isValid()) {
-        const QDate typed = QLocale().toDate(stored.toString(), QLocale::ShortFormat);
+        const QDate typed = parseDateText(stored.toString());
         if (typed.isValid())
             date = typed.startOfDay();
     }

@@ -1,8 +1,12 @@
 #include "transactions/CalculatorMoneyEdit.h"
 
+#include "transactions/CalculatorPopup.h"
+
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QStyle>
 
 namespace {
 
@@ -33,9 +37,43 @@ std::optional<CalculatorMoneyEdit::Operation> operationOf(const QString& key) {
     return std::nullopt;
 }
 
+QString symbolOf(CalculatorMoneyEdit::Operation op) {
+    using Op = CalculatorMoneyEdit::Operation;
+    switch (op) {
+    case Op::Add:
+        return QStringLiteral("+");
+    case Op::Subtract:
+        return QStringLiteral("-");
+    case Op::Multiply:
+        return QStringLiteral("*");
+    case Op::Divide:
+        return QStringLiteral("/");
+    case Op::Percent:
+        return QStringLiteral("%");
+    }
+    return {};
+}
+
 } // namespace
 
-CalculatorMoneyEdit::CalculatorMoneyEdit(QWidget* parent) : MoneyEdit(parent, true) {}
+CalculatorMoneyEdit::CalculatorMoneyEdit(QWidget* parent) : MoneyEdit(parent, true) {
+    m_calculatorButton = addAction(QIcon::fromTheme(QStringLiteral("accessories-calculator"),
+                                                    style()->standardIcon(QStyle::SP_TitleBarUnshadeButton)),
+                                   QLineEdit::TrailingPosition);
+    m_calculatorButton->setObjectName(QStringLiteral("CalculatorButton"));
+    m_calculatorButton->setToolTip(QStringLiteral("Räknare"));
+    connect(m_calculatorButton, &QAction::triggered, this, &CalculatorMoneyEdit::showCalculator);
+}
+
+void CalculatorMoneyEdit::showCalculator() {
+    if (!m_calculator)
+        m_calculator = new CalculatorPopup(this);
+    m_calculator->popUp();
+}
+
+QString CalculatorMoneyEdit::pendingText() const {
+    return m_pending ? store::fixed2(m_left) + QLatin1Char(' ') + symbolOf(*m_pending) : QString();
+}
 
 std::optional<store::Amount> CalculatorMoneyEdit::calculate(store::Amount a, Operation op, store::Amount b) {
     const Wide x = a;
@@ -66,8 +104,11 @@ std::optional<store::Amount> CalculatorMoneyEdit::calculate(store::Amount a, Ope
 }
 
 void CalculatorMoneyEdit::reset() {
+    const bool wasPending = m_pending.has_value();
     m_pending.reset();
     m_awaitingOperand = false;
+    if (wasPending)
+        emit pendingChanged();
 }
 
 void CalculatorMoneyEdit::startOperation(Operation op) {
@@ -84,6 +125,7 @@ void CalculatorMoneyEdit::startOperation(Operation op) {
     m_left = value();
     m_pending = op;
     m_awaitingOperand = true;
+    emit pendingChanged();
 }
 
 void CalculatorMoneyEdit::finishCalculation() {
@@ -101,27 +143,57 @@ void CalculatorMoneyEdit::finishCalculation() {
     m_awaitingOperand = true; // a digit typed now starts a new amount
 }
 
-void CalculatorMoneyEdit::keyPressEvent(QKeyEvent* event) {
-    const QString key = event->text();
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || key == QLatin1String("=")) {
-        // Enter belongs to the box here, not to the window's default button.
+bool CalculatorMoneyEdit::calculatorKey(const QString& key) {
+    if (key == QLatin1String("=")) {
         finishCalculation();
-        event->accept();
-        return;
+        return true;
     }
     if (const std::optional<Operation> op = operationOf(key)) {
         startOperation(*op);
-        event->accept();
-        return;
+        return true;
     }
     if (m_awaitingOperand && !key.isEmpty() && (key.at(0).isDigit() || key == QLocale().decimalPoint())) {
         clear();
         m_awaitingOperand = false;
     }
+    return false;
+}
+
+void CalculatorMoneyEdit::pressKey(const QString& key) {
+    if (key == QLatin1String("C")) {
+        clear();
+        reset();
+        return;
+    }
+    if (key == QLatin1String("\b")) {
+        end(false);
+        backspace();
+        return;
+    }
+    if (calculatorKey(key))
+        return;
+    // Typed at the end, as the keys of a pocket calculator do; the box's rules for what it takes apply.
+    end(false);
+    insert(key);
+}
+
+void CalculatorMoneyEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter belongs to the box here, not to the window's default button.
+        finishCalculation();
+        event->accept();
+        return;
+    }
+    if (calculatorKey(event->text())) {
+        event->accept();
+        return;
+    }
     MoneyEdit::keyPressEvent(event);
 }
 
 void CalculatorMoneyEdit::focusOutEvent(QFocusEvent* event) {
-    finishCalculation();
+    // Opening the pop-up calculator is no leaving: the calculation goes on there.
+    if (event->reason() != Qt::PopupFocusReason)
+        finishCalculation();
     MoneyEdit::focusOutEvent(event);
 }

@@ -1,14 +1,16 @@
 #include "transactions/DateBox.h"
 
+#include "store/DateText.h"
+#include "widgets/Look.h"
+
 #include <QAction>
 #include <QCalendarWidget>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QStyle>
 
 DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {
-    setToolTip(QStringLiteral("Skriv ett datum som %1 eller välj det i kalendern")
-                   .arg(QLocale().toString(QDate(2026, 12, 31), QLocale::ShortFormat)));
+    setToolTip(
+        QStringLiteral("Skriv ett datum som %1 eller välj det i kalendern").arg(store::dateText(QDate(2026, 12, 31))));
     QAction* open =
         addAction(QIcon::fromTheme(QStringLiteral("x-office-calendar"), style()->standardIcon(QStyle::SP_ArrowDown)),
                   QLineEdit::TrailingPosition);
@@ -18,6 +20,7 @@ DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {
     m_calendar = new QCalendarWidget(this);
     m_calendar->setWindowFlags(Qt::Popup);
     m_calendar->setGridVisible(true);
+    look::markPickedDay(m_calendar);
     const auto pick = [this](QDate picked) {
         setDate(picked);
         m_calendar->hide();
@@ -33,27 +36,23 @@ DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {
     });
 }
 
-QDate DateBox::parse(const QString& text) {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return {};
-    const QDate date = QLocale().toDate(trimmed, QLocale::ShortFormat);
-    return date.isValid() ? date : QDate::fromString(trimmed, Qt::ISODate);
+QDate DateBox::today() const {
+    return m_today ? m_today() : QDate::currentDate();
 }
 
 QDate DateBox::date() const {
-    return parse(text());
+    return store::parseDateText(text(), today());
 }
 
 void DateBox::setDate(QDate date) {
-    const QString shown = date.isValid() ? QLocale().toString(date, QLocale::ShortFormat) : QString();
+    const QString shown = date.isValid() ? store::dateText(date) : QString();
     if (shown != text())
         setText(shown);
 }
 
 void DateBox::showCalendar() {
     const QDate current = date();
-    m_calendar->setSelectedDate(current.isValid() ? current : (m_today ? m_today() : QDate::currentDate()));
+    m_calendar->setSelectedDate(current.isValid() ? current : today());
     m_calendar->adjustSize();
     m_calendar->move(mapToGlobal(rect().bottomLeft()));
     m_calendar->show();

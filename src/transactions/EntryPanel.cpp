@@ -3,6 +3,7 @@
 #include "ledger/Session.h"
 #include "widgets/Controls.h"
 #include "widgets/DataGrid.h"
+#include "widgets/DatePicker.h"
 #include "widgets/Guarded.h"
 #include "widgets/LedgerLists.h"
 #include "widgets/MoneyEdit.h"
@@ -138,7 +139,8 @@ EntryPanel::EntryPanel(ledger::EntryKind kind, ledger::Session& session, Dialogs
     m_amount->setObjectName(design.amount);
     m_amount->setGeometry(35, 144, 174, 22);
     controls::fieldLabel(tools, QStringLiteral("Datum"), 35, 176);
-    m_date = controls::datePicker(tools, design.date, QRect(35, 192, 174, 22));
+    m_date =
+        controls::datePicker(tools, design.date, QRect(35, 192, 174, 22), [this] { return m_session.now().date(); });
     if (!income) {
         QPushButton* recurring = controls::button(tools, QStringLiteral("AdvGlowButton12"),
                                                   QStringLiteral("Återkommande Utgifter"), QRect(56, 232, 129, 41));

@@ -1,5 +1,7 @@
 #include "widgets/Controls.h"
 
+#include "widgets/DatePicker.h"
+
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
@@ -41,12 +43,11 @@ QPushButton* boldLabel(QWidget* parent, const QString& name, const QString& capt
     return label;
 }
 
-QDateEdit* datePicker(QWidget* parent, const QString& name, QRect geometry) {
-    auto* picker = new QDateEdit(parent);
+DatePicker* datePicker(QWidget* parent, const QString& name, QRect geometry, std::function<QDate()> today) {
+    auto* picker = new DatePicker(parent);
     picker->setObjectName(name);
     picker->setGeometry(geometry);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    picker->setToday(std::move(today));
     return picker;
 }
 

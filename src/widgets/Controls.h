@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QDate>
 #include <QRect>
 #include <QString>
+#include <functional>
 
+class DatePicker;
 class QDateEdit;
 class QFrame;
 class QLabel;
@@ -23,8 +26,9 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 // A disabled button used as a bold, left-aligned label.
 QPushButton* boldLabel(QWidget* parent, const QString& name, const QString& caption, QRect geometry);
 
-// A date box with a drop-down calendar, in the locale's short date form.
-QDateEdit* datePicker(QWidget* parent, const QString& name, QRect geometry);
+// A date box with a drop-down calendar, in the program's date form; a two-digit year typed is read against
+// `today` (see DatePicker).
+DatePicker* datePicker(QWidget* parent, const QString& name, QRect geometry, std::function<QDate()> today);
 
 // A date picker that shows only the year.
 QDateEdit* yearPicker(QWidget* parent, const QString& name, QRect geometry);

@@ -1,12 +1,23 @@
 #include "widgets/Look.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QFont>
 #include <QPalette>
 #include <QStringList>
 #include <QStyleFactory>
 
 namespace look {
+
+void markPickedDay(QCalendarWidget* calendar) {
+    QPalette palette = calendar->palette();
+    palette.setColor(QPalette::Highlight, kPickedDay);
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    calendar->setPalette(palette);
+    // Above the program's style sheet, which gives selections its own blue.
+    calendar->setStyleSheet(QStringLiteral("QTableView { selection-background-color: %1; selection-color: white; }")
+                                .arg(kPickedDay.name()));
+}
 
 void apply(QApplication& app) {
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

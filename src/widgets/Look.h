@@ -4,6 +4,7 @@
 #include <QString>
 
 class QApplication;
+class QCalendarWidget;
 
 namespace look {
 
@@ -14,6 +15,11 @@ inline const QColor kEvenRow{0xFF, 0xFB, 0xF0}; // cream
 inline QColor rowColour(int gridRow) {
     return gridRow % 2 != 0 ? kOddRow : kEvenRow;
 }
+
+inline const QColor kPickedDay{0x00, 0x80, 0x80}; // teal
+
+// A drop-down calendar of a date box: the picked day marked teal.
+void markPickedDay(QCalendarWidget* calendar);
 
 // The calm dark-steel look of every window and dialog.
 void apply(QApplication& app);

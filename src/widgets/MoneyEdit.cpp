@@ -30,6 +30,5 @@ bool MoneyEdit::isStorable(const store::ParsedAmount& parsed) {
 }
 
 QString MoneyEdit::tooLargeMessage() {
-    return QStringLiteral("Summan är för stor. Den högsta summa som kan anges är %1 kr.")
-        .arg(QLocale().toString(static_cast<qlonglong>(kMaximum / store::kUnitsPerWhole)));
+    return QStringLiteral("Summan är för stor. Den högsta summa som kan anges är %1.").arg(store::money2(kMaximum));
 }

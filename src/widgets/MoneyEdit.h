@@ -21,6 +21,6 @@ public:
     // An amount a writer may store: readable and not above the money box's maximum.
     static bool isStorable(const store::ParsedAmount& parsed);
 
-    // The warning for an amount that is not storable.
+    // The warning for an amount that is not storable, the same in every window that takes money.
     static QString tooLargeMessage();
 };

@@ -1,6 +1,7 @@
 #include "widgets/PickList.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 
 int PickListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_names.size());
@@ -34,8 +35,7 @@ Pair makePair(QWidget* parent, const QString& namesName, const QString& keysName
     pair.names = new QComboBox(parent);
     pair.names->setObjectName(namesName);
     pair.names->setEditable(true);
-    pair.names->setInsertPolicy(QComboBox::NoInsert);
-    pair.names->setCompleter(nullptr);
+    keepTypedText(pair.names);
     pair.names->setModel(&model);
     pair.names->setModelColumn(0);
     pair.keys = new QComboBox(parent);
@@ -47,6 +47,17 @@ Pair makePair(QWidget* parent, const QString& namesName, const QString& keysName
     QObject::connect(&model, &PickListModel::refilled, pair.names, [pair] { clearChoice(pair); });
     clearChoice(pair);
     return pair;
+}
+
+void keepTypedText(QComboBox* box) {
+    box->setInsertPolicy(QComboBox::NoInsert);
+    // Completion would write an item's spelling over what is typed.
+    box->setCompleter(nullptr);
+    // The box looks typed text up among its items when editing ends; without that it only keeps the text.
+    if (QLineEdit* line = box->lineEdit()) {
+        QObject::disconnect(line, &QLineEdit::returnPressed, box, nullptr);
+        QObject::disconnect(line, &QLineEdit::editingFinished, box, nullptr);
+    }
 }
 
 void clearChoice(const Pair& pair) {

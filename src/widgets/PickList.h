@@ -44,6 +44,11 @@ struct Pair {
 // The two lists over `model`, named `namesName` and `keysName`; the key list is never shown.
 Pair makePair(QWidget* parent, const QString& namesName, const QString& keysName, PickListModel& model);
 
+// Makes an editable list keep typed text exactly as typed: leaving the box or pressing Enter neither replaces
+// the text with a list item that matches it (Qt's combo box does so, ignoring case) nor raises the select event
+// (`activated`). Only an item picked from the list selects it. Call it on a box that is already editable.
+void keepTypedText(QComboBox* box);
+
 // Leaves both lists without a current item and the visible text empty.
 void clearChoice(const Pair& pair);
 

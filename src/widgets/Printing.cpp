@@ -79,6 +79,39 @@ Furniture detailFurniture() {
 
 namespace {
 
+constexpr double kPointSize = 9;
+constexpr double kSmallestPointSize = 3;
+
+int paddingFor(const QFontMetrics& metrics) {
+    return std::max(1, metrics.height() / 4);
+}
+
+struct Columns {
+    std::vector<int> left;
+    std::vector<int> widths;
+    int total = 0;
+};
+
+// Each column as wide as its screen width (in dots) or its longest text with some room, whichever is wider.
+Columns columnsFor(const PrintedGrid& grid, const QFontMetrics& metrics, const QFontMetrics& boldMetrics,
+                   double dotsPerPixel) {
+    const int padding = paddingFor(metrics);
+    Columns columns;
+    for (size_t column = 0; column < grid.columnWidths.size(); ++column) {
+        double width = grid.columnWidths[column] * dotsPerPixel;
+        for (size_t row = 0; row < grid.rows.size(); ++row) {
+            if (column >= grid.rows[row].size())
+                continue;
+            const QFontMetrics& measure = row == 0 ? boldMetrics : metrics;
+            width = std::max(width, double(measure.horizontalAdvance(grid.rows[row][column].text) + 3 * padding));
+        }
+        columns.left.push_back(columns.total);
+        columns.widths.push_back(static_cast<int>(std::ceil(width)));
+        columns.total += columns.widths.back();
+    }
+    return columns;
+}
+
 void drawRow(QPainter& painter, const std::vector<PrintedCell>& cells, const std::vector<int>& left,
              const std::vector<int>& widths, int top, int height, int padding) {
     for (size_t column = 0; column < widths.size(); ++column) {
@@ -103,43 +136,45 @@ int render(QPrinter& printer, const PrintedGrid& grid, const Furniture& furnitur
         return 0;
     const QRect area(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
 
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(9);
-    QFont bold = font;
-    bold.setBold(true);
-    painter.setFont(font);
-    const int line = painter.fontMetrics().height();
-    const int rowHeight = static_cast<int>(std::lround(line * 1.6));
-    const int padding = std::max(1, line / 4);
-    const QFontMetrics boldMetrics(bold, &printer);
+    // The page furniture keeps its size; the grid's fonts may shrink below.
+    QFont pageFont(QStringLiteral("DejaVu Sans"));
+    pageFont.setStyleHint(QFont::SansSerif);
+    pageFont.setPointSizeF(kPointSize);
+    QFont pageBold = pageFont;
+    pageBold.setBold(true);
+    QFont font = pageFont;
+    QFont bold = pageBold;
 
-    // Screen pixels are taken as 1/96 inch; a column widens to its longest text so nothing is cut off, and the
-    // whole grid shrinks when it is wider than the page.
+    // Screen pixels are taken as 1/96 inch; a column widens to its longest text so nothing is cut off. A grid wider
+    // than the page is drawn smaller as a whole, its font with it, so every text still fits its cell.
     const double dotsPerPixel = printer.resolution() / 96.0;
-    std::vector<double> wanted;
-    for (size_t column = 0; column < grid.columnWidths.size(); ++column) {
-        double width = grid.columnWidths[column] * dotsPerPixel;
-        for (size_t row = 0; row < grid.rows.size(); ++row) {
-            if (column >= grid.rows[row].size())
-                continue;
-            const QFontMetrics& metrics = row == 0 ? boldMetrics : painter.fontMetrics();
-            width = std::max(width, double(metrics.horizontalAdvance(grid.rows[row][column].text) + 3 * padding));
+    double scale = 1.0;
+    Columns columns;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        font.setPointSizeF(kPointSize * scale);
+        bold.setPointSizeF(kPointSize * scale);
+        columns = columnsFor(grid, QFontMetrics(font, &printer), QFontMetrics(bold, &printer), dotsPerPixel * scale);
+        if (columns.total <= area.width() || kPointSize * scale <= kSmallestPointSize)
+            break;
+        scale = std::max(kSmallestPointSize / kPointSize, scale * area.width() / columns.total);
+    }
+    // Only a grid too wide for the smallest font is squeezed; its longest texts are then cut with "…".
+    if (columns.total > area.width()) {
+        const double squeeze = double(area.width()) / columns.total;
+        int x = 0;
+        for (size_t column = 0; column < columns.widths.size(); ++column) {
+            columns.left[column] = x;
+            columns.widths[column] = static_cast<int>(columns.widths[column] * squeeze);
+            x += columns.widths[column];
         }
-        wanted.push_back(width);
     }
-    double total = 0;
-    for (const double width : wanted)
-        total += width;
-    const double fit = total > area.width() ? area.width() / total : 1.0;
-    std::vector<int> widths;
-    std::vector<int> left;
-    int x = 0;
-    for (const double width : wanted) {
-        left.push_back(x);
-        widths.push_back(static_cast<int>(width * fit));
-        x += widths.back();
-    }
+    const std::vector<int>& widths = columns.widths;
+    const std::vector<int>& left = columns.left;
+    const QFontMetrics gridMetrics(font, &printer);
+    const int rowHeight = static_cast<int>(std::lround(gridMetrics.height() * 1.6));
+    const int padding = paddingFor(gridMetrics);
+    painter.setFont(pageFont);
+    const int line = painter.fontMetrics().height();
 
     const bool titleCentred = !furniture.title.isEmpty() && furniture.titleAlignment == Qt::AlignHCenter;
     const bool firstLine = !furniture.title.isEmpty() || !furniture.dateFormat.isEmpty() ||
@@ -160,11 +195,12 @@ int render(QPrinter& printer, const PrintedGrid& grid, const Furniture& furnitur
         if (page > 0)
             printer.newPage();
         painter.setPen(Qt::black);
+        painter.setFont(pageFont);
         if (!furniture.title.isEmpty()) {
-            painter.setFont(bold);
+            painter.setFont(pageBold);
             painter.drawText(QRect(0, 0, area.width(), line), furniture.titleAlignment | Qt::AlignVCenter,
                              furniture.title);
-            painter.setFont(font);
+            painter.setFont(pageFont);
         }
         if (!furniture.dateFormat.isEmpty())
             painter.drawText(QRect(0, dateLine * line, area.width(), line), Qt::AlignCenter, date);

@@ -1,12 +1,15 @@
 #include "TestProgram.h"
 
 #include "app/TForm1.h"
+#include "store/Amount.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QSet>
 #include <QTimer>
+#include <QtTest>
 
 void RecordingDialogs::warning(const QString& text) {
     messages.push_back({QStringLiteral("warning"), text});
@@ -45,7 +48,7 @@ QStringList RecordingDialogs::texts() const {
 }
 
 TestProgram::TestProgram(Chart chart) : m_db(chart) {
-    useSwedishLocale();
+    useTestLocale();
     m_session = std::make_unique<ledger::Session>(clock);
     m_flow = std::make_unique<WindowFlow>(*m_session, dialogs, urlOpener, m_db.dbDir(), 1);
 }
@@ -124,4 +127,29 @@ void whenModalShows(std::function<void(QWidget*)> action) {
 
 void useSwedishLocale() {
     QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+}
+
+QString typedAmount(const QString& swedish) {
+    return QString(swedish).replace(QLatin1Char(','), QLocale().decimalPoint());
+}
+
+QString plainSpaces(QString text) {
+    return text.replace(QChar(0x00A0), QLatin1Char(' ')).replace(QChar(0x202F), QLatin1Char(' '));
+}
+
+QString shownMoney(qint64 units) {
+    return plainSpaces(store::money2(units));
+}
+
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(widget, c.toLatin1());
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
 }

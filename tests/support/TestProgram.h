@@ -104,5 +104,19 @@ QWidget* shownModal();
 // Calls `action` with the next modal window to come up (polling from the event loop), once.
 void whenModalShows(std::function<void(QWidget*)> action);
 
-// Sets the Swedish locale as the default, as the tests of Swedish texts expect.
+// Types `text` into `widget` key by key, as QTest::keyClicks does, also with letters beyond ASCII ("Lön").
+void typeText(QWidget* widget, const QString& text);
+
+// Sets the Swedish locale as the default, for a test that is about the Swedish texts themselves. Other tests use
+// useTestLocale() (LedgerFixture.h): SLANTVIS_TEST_LOCALE, Swedish when unset.
 void useSwedishLocale();
+
+// An amount written the Swedish way in a test ("1 234,56") as a user types it in the default locale: the decimal
+// comma becomes the locale's decimal separator; blanks, which every money box ignores, stay.
+QString typedAmount(const QString& swedish);
+
+// A text shown to the user with its no-break spaces (U+00A0, U+202F) made plain, as tests compare it.
+QString plainSpaces(QString text);
+
+// An amount of `units` (1/10000) in the money format "%.2m" of the default locale, spaces made plain.
+QString shownMoney(qint64 units);

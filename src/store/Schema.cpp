@@ -1,6 +1,7 @@
 #include "store/Schema.h"
 
 #include "store/Database.h"
+#include "store/SearchTables.h"
 
 #include <QStringList>
 
@@ -30,6 +31,7 @@ const Step kSteps[] = {
                  "TableName TEXT NOT NULL, RowKey INTEGER NOT NULL, Before BLOB, After BLOB)");
          db.exec("CREATE INDEX IF NOT EXISTS UndoRowByChange ON UndoRow (Change, Id)");
      }},
+    {3, keepSearchTables},
 };
 
 } // namespace
@@ -51,6 +53,7 @@ void upgradeSchema(Database& db) {
     // A program that does not know the side tables may have dropped them: what is missing is made again and
     // counted once.
     db.keepRowCounts(countedTables());
+    keepSearchTables(db);
 }
 
 } // namespace store

@@ -11,8 +11,9 @@ class Database;
 //      them all.
 //   2  UndoLog and UndoRow: the changes the user can take back and make again, each with the images of the
 //      rows it wrote (see RowHistory).
+//   3  The indexes and DateTexts that find income and expense rows by their parts (see SearchTables).
 // A file of a higher version than this program knows is refused before anything is written to it.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // The user_version of the open database.
 int schemaVersion(Database& db);

@@ -240,6 +240,29 @@ void install(Database& db, const QStringList& tables) {
     }
 }
 
+QVariantList valuesOf(const QByteArray& image) {
+    QVariantList values;
+    for (const Value& value : decode(image)) {
+        switch (value.type) {
+        case 'I':
+            values << QVariant::fromValue<qlonglong>(value.integer);
+            break;
+        case 'R':
+            values << value.real;
+            break;
+        case 'T':
+            values << QString::fromUtf8(value.bytes);
+            break;
+        case 'B':
+            values << value.bytes;
+            break;
+        default:
+            values << QVariant();
+        }
+    }
+    return values;
+}
+
 QByteArray imageOf(Database& db, const QString& table, std::int64_t rowid) {
     const Columns columns = columnsOf(db, table);
     KeptStatement query(db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <cstdint>
 
 struct sqlite3;
@@ -27,6 +28,10 @@ void install(Database& db, const QStringList& tables);
 
 // The image of the stored row `rowid` of `table`, empty when there is none.
 QByteArray imageOf(Database& db, const QString& table, std::int64_t rowid);
+
+// The values of an image, in the table's column order: a null value invalid, integers as qlonglong, reals as
+// double, texts as QString, bytes as QByteArray.
+QVariantList valuesOf(const QByteArray& image);
 
 // Makes the stored row `rowid` of `table` what `image` holds: deleted for an empty image, written back with its
 // key for a row that is gone, overwritten otherwise. A row written back into a table whose row count is kept

@@ -117,8 +117,9 @@ Result<QString> replay(Session& session, Direction direction) {
 } // namespace
 
 const QStringList& recordedTables() {
-    static const QStringList tables{QStringLiteral("Konto2"), QStringLiteral("Inkomst"), QStringLiteral("Utgift"),
-                                    QStringLiteral("Kontoplan"), QStringLiteral("Period")};
+    static const QStringList tables{QStringLiteral("Konto2"), QStringLiteral("Inkomst"),
+                                    QStringLiteral("Utgift"), QStringLiteral("Kontoplan"),
+                                    QStringLiteral("Period"), QStringLiteral("ImportedText")};
     return tables;
 }
 

@@ -13,7 +13,7 @@ class Session;
 // The newest changes the log keeps; older ones are dropped as new ones come.
 inline constexpr int kKeptChanges = 1000;
 
-// The tables whose rows a change records: the program's five tables.
+// The tables whose rows a change records: the program's five tables and the bank texts kept beside imported rows.
 const QStringList& recordedTables();
 
 // Records what one operation writes to the recorded tables as one change the user can take back. Made inside the

@@ -127,9 +127,18 @@ CsvLayout guessLayout(QStringView text, std::vector<CsvRecord>* records) {
     if (static_cast<int>(records->size()) <= best.skipRows)
         return best;
     const QStringList& sample = (*records)[static_cast<size_t>(best.skipRows)].fields;
-    for (int column = 0; column < sample.size(); ++column) {
-        if (best.dateColumn < 0 && !parseBankDate(sample[column], {}).isNull())
-            best.dateColumn = column;
+    // The first column and form that read every sampled row as a date.
+    for (int column = 0; column < sample.size() && best.dateColumn < 0; ++column) {
+        for (const auto& [form, label] : csvDateForms()) {
+            const bool all = std::all_of(records->begin() + best.skipRows, records->end(), [&](const CsvRecord& r) {
+                return column < r.fields.size() && !parseBankDate(r.fields[column], form).isNull();
+            });
+            if (all) {
+                best.dateColumn = column;
+                best.dateForm = form;
+                break;
+            }
+        }
     }
     for (int column = static_cast<int>(sample.size()) - 1; column >= 0; --column) {
         if (column != best.dateColumn && isAmount(sample[column]) && best.amountColumn < 0)
@@ -158,6 +167,21 @@ CsvLayout guessLayout(QStringView text, std::vector<CsvRecord>* records) {
 }
 
 } // namespace
+
+const std::vector<std::pair<QString, QString>>& csvDateForms() {
+    static const std::vector<std::pair<QString, QString>> forms{
+        {QString(), QStringLiteral("ÅÅÅÅ-MM-DD")},
+        {QStringLiteral("d/M/yyyy"), QStringLiteral("DD/MM/ÅÅÅÅ")},
+        {QStringLiteral("M/d/yyyy"), QStringLiteral("MM/DD/ÅÅÅÅ")},
+        {QStringLiteral("d.M.yyyy"), QStringLiteral("DD.MM.ÅÅÅÅ")},
+        {QStringLiteral("d-M-yyyy"), QStringLiteral("DD-MM-ÅÅÅÅ")},
+        {QStringLiteral("yy-M-d"), QStringLiteral("ÅÅ-MM-DD")},
+        {QStringLiteral("d/M/yy"), QStringLiteral("DD/MM/ÅÅ")},
+        {QStringLiteral("M/d/yy"), QStringLiteral("MM/DD/ÅÅ")},
+        {QStringLiteral("d.M.yy"), QStringLiteral("DD.MM.ÅÅ")},
+    };
+    return forms;
+}
 
 QStringList recognisedBanks() {
     QStringList banks;
@@ -232,6 +256,13 @@ Statement readCsvStatement(QStringView text, const QString& fileName, const std:
             brokenQuote(fileName, read.brokenQuoteLine);
         throw ReadFailure{QStringLiteral("Filen %1 innehåller inga rader som går att läsa.").arg(fileName)};
     }
+    // A statement has at least a date, a text and an amount on each row.
+    if (std::all_of(records.begin(), records.end(), [](const CsvRecord& r) { return r.fields.size() < 3; }))
+        throw ReadFailure{
+            QStringLiteral("Filen %1 är inget kontoutdrag som Slantvis kan läsa (CSV, OFX, QFX eller QIF): "
+                           "rad %2 har inte datum, text och belopp i egna kolumner.")
+                .arg(fileName)
+                .arg(records.front().line)};
     for (const CsvRecord& record : records)
         statement.firstRecords.push_back(record.fields);
     statement.needsLayout = true;

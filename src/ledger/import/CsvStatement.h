@@ -13,6 +13,10 @@ struct RememberedLayout {
     CsvLayout layout;
 };
 
+// The date forms a CSV layout may give (a Qt format, empty for the year-first forms banks write) with their
+// names for the user ("DD/MM/ÅÅÅÅ").
+const std::vector<std::pair<QString, QString>>& csvDateForms();
+
 // The banks whose CSV files are recognised by their header, in the order they are tried.
 QStringList recognisedBanks();
 

@@ -24,7 +24,7 @@ QString fromWindows1252(const QByteArray& bytes) {
 
 bool isValidUtf8(const QByteArray& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decoder.decode(bytes);
+    const QString decoded = decoder.decode(bytes); // decoding happens on conversion
     return !decoder.hasError();
 }
 

@@ -131,11 +131,16 @@ Statement readQifStatement(QStringView text, const QString& fileName) {
     if (current.line != 0 && (!current.date.isEmpty() || !current.amount.isEmpty()))
         records.push_back(current);
 
-    bool dayFirst = false;
+    // Month first as Quicken writes, unless more dates can only be day first than month first.
+    int dayFirstDates = 0;
+    int monthFirstDates = 0;
     for (const Record& record : records) {
-        if (const auto parts = slashed(record.date); parts && parts->first > 12)
-            dayFirst = true;
+        if (const auto parts = slashed(record.date)) {
+            dayFirstDates += parts->first > 12 && parts->second <= 12 ? 1 : 0;
+            monthFirstDates += parts->second > 12 && parts->first <= 12 ? 1 : 0;
+        }
     }
+    const bool dayFirst = dayFirstDates > monthFirstDates;
     for (const Record& record : records) {
         const QDate date = qifDate(record.date, dayFirst);
         if (!date.isValid()) {

@@ -15,4 +15,5 @@ public:
     virtual void openAddCategory() = 0;
     virtual void openDetail(const ReportCell& cell, const QDateTime& year) = 0;
     virtual void openUndoList() = 0;
+    virtual void openImport() = 0;
 };

@@ -8,6 +8,7 @@
 #include "budget/TForm5.h"
 #include "history/UndoWindow.h"
 #include "ledger/Session.h"
+#include "transactions/ImportWindow.h"
 #include "transactions/TForm3.h"
 #include "widgets/Dialogs.h"
 
@@ -27,6 +28,7 @@ void WindowFlow::createWindows() {
     m_form6 = std::make_unique<TForm6>(*m_form1, m_session, m_dialogs, m_accounts);
     m_form7 = std::make_unique<TForm7>(*m_form1, m_session, m_dialogs, m_accounts);
     m_undoWindow = std::make_unique<UndoWindow>(*m_form1, m_session, m_dialogs);
+    m_importWindow = std::make_unique<ImportWindow>(*m_form1, m_session, m_dialogs, m_accounts, m_categories);
 }
 
 void WindowFlow::runStartup() {
@@ -83,4 +85,8 @@ void WindowFlow::openDetail(const ReportCell& cell, const QDateTime& year) {
 
 void WindowFlow::openUndoList() {
     m_undoWindow->showModalFromMain();
+}
+
+void WindowFlow::openImport() {
+    m_importWindow->showModalFromMain();
 }

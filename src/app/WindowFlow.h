@@ -14,6 +14,7 @@ class TForm5;
 class TForm6;
 class TForm7;
 class TSplash;
+class ImportWindow;
 class UndoWindow;
 class UrlOpener;
 namespace ledger {
@@ -48,6 +49,7 @@ public:
     TForm6& form6() { return *m_form6; }
     TForm7& form7() { return *m_form7; }
     UndoWindow& undoWindow() { return *m_undoWindow; }
+    ImportWindow& importWindow() { return *m_importWindow; }
     AccountLists& accounts() { return m_accounts; }
     CategoryLists& categories() { return m_categories; }
 
@@ -57,6 +59,7 @@ public:
     void openAddCategory() override;
     void openDetail(const ReportCell& cell, const QDateTime& year) override;
     void openUndoList() override;
+    void openImport() override;
 
 private:
     void runStartup();
@@ -78,4 +81,5 @@ private:
     std::unique_ptr<TForm6> m_form6;
     std::unique_ptr<TForm7> m_form7;
     std::unique_ptr<UndoWindow> m_undoWindow;
+    std::unique_ptr<ImportWindow> m_importWindow;
 };

@@ -25,10 +25,8 @@ void listZeroAmounts(Statement& statement) {
                      [](const UnreadRow& a, const UnreadRow& b) { return a.line < b.line; });
 }
 
-} // namespace
-
-Statement readStatementFile(const QString& path, const std::vector<RememberedLayout>& remembered,
-                            const std::optional<CsvLayout>& layout) {
+// The file's text, refused as readStatementFile says.
+QString statementText(const QString& path) {
     const QString fileName = QFileInfo(path).fileName();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -52,6 +50,15 @@ Statement readStatementFile(const QString& path, const std::vector<RememberedLay
         throw ReadFailure{QStringLiteral("Filen %1 är ingen textfil och inget kontoutdrag som Slantvis kan läsa "
                                          "(CSV, OFX, QFX eller QIF): redan rad 1 går inte att läsa.")
                               .arg(fileName)};
+    return text;
+}
+
+} // namespace
+
+Statement readStatementFile(const QString& path, const std::vector<RememberedLayout>& remembered,
+                            const std::optional<CsvLayout>& layout) {
+    const QString fileName = QFileInfo(path).fileName();
+    const QString text = statementText(path);
     Statement statement;
     if (looksLikeOfx(text)) {
         statement = readOfxStatement(path, fileName);
@@ -72,6 +79,14 @@ Statement readStatementFile(const QString& path, const std::vector<RememberedLay
     if (statement.rows.empty() && statement.unread.empty())
         throw ReadFailure{QStringLiteral("Filen %1 innehåller inga transaktioner.").arg(fileName)};
     return statement;
+}
+
+std::vector<QStringList> firstCsvRecords(const QString& path, QChar delimiter, int count) {
+    const char separator = delimiter.unicode() < 0x80 ? static_cast<char>(delimiter.unicode()) : ';';
+    std::vector<QStringList> records;
+    for (CsvRecord& record : readCsvRecords(statementText(path), separator, count).records)
+        records.push_back(std::move(record.fields));
+    return records;
 }
 
 QString unreadSummary(const Statement& statement) {

@@ -19,6 +19,10 @@ inline constexpr qint64 kLargestStatementFile = 20 * 1024 * 1024;
 Statement readStatementFile(const QString& path, const std::vector<RememberedLayout>& remembered,
                             const std::optional<CsvLayout>& layout = std::nullopt);
 
+// The first `count` records of the CSV file at `path` split by `delimiter`, for the user's mapping. Throws
+// ReadFailure as readStatementFile does for a file it cannot read.
+std::vector<QStringList> firstCsvRecords(const QString& path, QChar delimiter, int count);
+
 // "3 rader i utdrag.csv går inte att läsa och importeras inte; den första är rad 7: datumet "31/02" går inte att
 // läsa." Empty when every row was read.
 QString unreadSummary(const Statement& statement);

@@ -404,6 +404,7 @@ void benchImport(ledger::Session& p, const QString& workDirectory) {
     std::vector<double> planned;
     std::vector<double> written;
     std::vector<double> references;
+    std::vector<double> undone;
     for (int run = 0; run < 5; ++run) {
         timer.restart();
         std::vector<ledger::import::PlannedRow> plan = ledger::import::planImport(p, account, statement.rows);
@@ -415,8 +416,10 @@ void benchImport(ledger::Session& p, const QString& workDirectory) {
         written.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         if (!imported.ok() || imported.value.booked != rows)
             std::fprintf(stderr, "import booked %d rows\n", imported.value.booked);
+        timer.restart();
         if (!ledger::undo(p).ok())
             std::fprintf(stderr, "undo of the import refused\n");
+        undone.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
 
         const std::int64_t lastUt = [&] {
             store::Statement max(p.database, QStringLiteral("SELECT IFNULL(MAX(Id), 0) FROM Utgift"));
@@ -488,6 +491,7 @@ void benchImport(ledger::Session& p, const QString& workDirectory) {
     const Stats write = stats(written);
     std::printf("%-44s %9.2f ms\n", "import: 10000-row file read", readMs);
     std::printf("%-44s median %9.2f ms\n", "import: 10000 rows planned", plan.median);
+    std::printf("%-44s median %9.2f ms\n", "import: undo of the 10000 rows", stats(undone).median);
     report(QStringLiteral("import of 10000 rows, written as one change"), write, stats(references), 1.5);
     const double whole = readMs + plan.median + write.median;
     std::printf("%-44s %9.2f ms (target < 1000 ms)%s\n", "import: read, planned and written", whole,

@@ -166,6 +166,28 @@ void UndoRecording::finish() {
     }
 }
 
+void UndoRecording::recordAppends(const QStringList& tables, const std::function<void()>& appends) {
+    store::Database& db = m_session.database;
+    std::vector<qint64> last;
+    for (const QString& table : tables) {
+        store::Statement highest(db, QStringLiteral("SELECT IFNULL(MAX(rowid), 0) FROM \"%1\"").arg(table));
+        highest.step();
+        last.push_back(highest.intValue(0));
+    }
+    struct Resume {
+        store::Database& db;
+        qint64 change;
+        ~Resume() { db.setRecordingChange(change); }
+    };
+    {
+        const Resume resume{db, m_change};
+        db.setRecordingChange(0);
+        appends();
+    }
+    for (qsizetype i = 0; i < tables.size(); ++i)
+        store::rowhistory::recordInserted(db, tables[i], m_change, last[static_cast<size_t>(i)]);
+}
+
 std::vector<LoggedChange> loggedChanges(Session& session) {
     std::vector<LoggedChange> changes;
     store::KeptStatement query(session.database,

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace ledger {
@@ -29,6 +30,10 @@ public:
 
     // Stops recording and drops the changes beyond the newest kKeptChanges.
     void finish();
+
+    // For an operation that appends many rows: what `appends` adds to `tables` (recorded tables) is recorded
+    // afterwards with one statement per table instead of a trigger per row. `appends` may only add rows to them.
+    void recordAppends(const QStringList& tables, const std::function<void()>& appends);
 
 private:
     Session& m_session;

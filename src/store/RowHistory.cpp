@@ -244,6 +244,20 @@ void install(Database& db, const QStringList& tables) {
     }
 }
 
+std::int64_t recordInserted(Database& db, const QString& table, std::int64_t change, std::int64_t afterRowid) {
+    const Columns columns = columnsOf(db, table);
+    Statement record(db, QStringLiteral("INSERT INTO UndoRow (Change, TableName, RowKey, Before, After) SELECT ?1, ?2, "
+                                        "rowid, NULL, %1 FROM %2 WHERE rowid > ?3 ORDER BY rowid")
+                             .arg(imageExpression(columns.names, QString()), quoted(table)));
+    record.bindInt(1, change);
+    record.bindText(2, table);
+    record.bindInt(3, afterRowid);
+    const std::int64_t before = db.totalChanges();
+    record.step();
+    db.noteTableWrite(before);
+    return db.totalChanges() - before;
+}
+
 QByteArray imageOf(Database& db, const QString& table, std::int64_t rowid) {
     const Columns columns = columnsOf(db, table);
     Statement query(db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")

@@ -172,34 +172,40 @@ Result<ImportOutcome> importRows(Session& session, const QString& accountKey, co
                                                   "?3) ON CONFLICT (Kind, Pattern) DO UPDATE SET Category = "
                                                   "excluded.Category"));
     const int breakDay = session.breakDay();
-    for (const PlannedRow& row : planned) {
-        if (row.booked)
-            continue;
-        const bool writesRow = row.kind == EntryKind::Income || row.category != kNoExpenseRowCategory;
-        const Amount amount = row.source.amount < 0 ? -row.source.amount : row.source.amount;
-        if (writesRow)
-            writeEntryRow(session, row.kind,
-                          {store::dateText(row.source.date), accountKey,
-                           store::budgetMonthOf(row.source.date, breakDay), amount, row.category});
-        keep->reset();
-        keep->bindText(1, entryTable(row.kind));
-        if (writesRow)
-            keep->bindInt(2, (row.kind == EntryKind::Income ? session.inkomst : session.utgift).currentRowId());
-        else
-            keep->bindNull(2);
-        keep->bindText(3, accountKey);
-        keep->bindText(4, row.source.date.toString(Qt::ISODate));
-        keep->bindInt(5, row.source.amount);
-        keep->bindText(6, row.source.text);
-        runNoted(db, *keep);
-        const QString pattern = rulePattern(row.source.text);
-        if (!pattern.isEmpty()) {
-            learn->reset();
-            learn->bindText(1, kindText(row.kind));
-            learn->bindText(2, pattern);
-            learn->bindText(3, row.category);
-            runNoted(db, *learn);
+    std::map<std::pair<QString, QString>, QString> learned;
+    // The rows only add to these tables: recorded in one pass each rather than a trigger per row.
+    recording.recordAppends({QStringLiteral("Inkomst"), QStringLiteral("Utgift"), QStringLiteral("ImportedText")}, [&] {
+        for (const PlannedRow& row : planned) {
+            if (row.booked)
+                continue;
+            const bool writesRow = row.kind == EntryKind::Income || row.category != kNoExpenseRowCategory;
+            const Amount amount = row.source.amount < 0 ? -row.source.amount : row.source.amount;
+            if (writesRow)
+                writeEntryRow(session, row.kind,
+                              {store::dateText(row.source.date), accountKey,
+                               store::budgetMonthOf(row.source.date, breakDay), amount, row.category});
+            keep->reset();
+            keep->bindText(1, entryTable(row.kind));
+            if (writesRow)
+                keep->bindInt(2, (row.kind == EntryKind::Income ? session.inkomst : session.utgift).currentRowId());
+            else
+                keep->bindNull(2);
+            keep->bindText(3, accountKey);
+            keep->bindText(4, row.source.date.toString(Qt::ISODate));
+            keep->bindInt(5, row.source.amount);
+            keep->bindText(6, row.source.text);
+            runNoted(db, *keep);
+            if (const QString pattern = rulePattern(row.source.text); !pattern.isEmpty())
+                learned[{kindText(row.kind), pattern}] = row.category;
         }
+    });
+    // The category chosen last for a text is its rule.
+    for (const auto& [rule, category] : learned) {
+        learn->reset();
+        learn->bindText(1, rule.first);
+        learn->bindText(2, rule.second);
+        learn->bindText(3, category);
+        runNoted(db, *learn);
     }
     session.konto.edit();
     session.konto.setAmount(u"Ksumma", balance);

@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(previewRow(w, 0)[ImportPreviewModel::Category], QStringLiteral("Restaurang och café (4200)"));
         QCOMPARE(previewRow(w, 2)[ImportPreviewModel::Category], QStringLiteral("Övriga utgifter (8900)"));
         QCOMPARE(child<QLabel>(w, "ImportSummary")->text(),
-                 QStringLiteral("4 rader att boka (3 utgifter, 1 inkomster, sammanlagt %1), 0 redan bokförda, 0 går "
+                 QStringLiteral("4 rader att boka (3 utgifter, 1 inkomst, sammanlagt %1), 0 redan bokförda, 0 går "
                                 "inte att läsa.")
                      .arg(store::money2(250000000 - 2455000 - 3000000)));
         QCOMPARE(count(t, "SELECT COUNT(*) FROM Utgift"), 0);
@@ -179,8 +179,9 @@ private slots:
         readFor(t, "felaktiga-rader.csv");
         QCOMPARE(w.preview().rowCount(), 6);
         QCOMPARE(previewRow(w, 1)[ImportPreviewModel::Line], QStringLiteral("3"));
-        QCOMPARE(previewRow(w, 1)[ImportPreviewModel::State],
-                 QStringLiteral("går inte att läsa: datumet \"2026-02-30\" går inte att läsa"));
+        QCOMPARE(previewRow(w, 1)[ImportPreviewModel::Text],
+                 QStringLiteral("datumet \"2026-02-30\" går inte att läsa"));
+        QCOMPARE(previewRow(w, 1)[ImportPreviewModel::State], QStringLiteral("går inte att läsa"));
         QVERIFY(child<QLabel>(w, "ImportNote")->text().startsWith(QStringLiteral("4 rader i felaktiga-rader.csv")));
         child<QPushButton>(w, "ImportButton")->click();
         // Only the two rows that were read are booked.

@@ -257,6 +257,8 @@ private slots:
         QTest::newRow("plus") << "+45" << comma << ok << qint64(450000);
         QTest::newRow("fifth decimal rounds half to even") << "0,00005" << comma << ok << qint64(0);
         QTest::newRow("two decimal commas") << "1,2,3" << comma << invalid << qint64(0);
+        QTest::newRow("grouping between single digits") << "-1.2.5" << either << invalid << qint64(0);
+        QTest::newRow("grouping of two digits") << "12.34.567,00" << comma << invalid << qint64(0);
         QTest::newRow("letters") << "12a" << comma << invalid << qint64(0);
         QTest::newRow("sign alone") << "-" << comma << invalid << qint64(0);
         QTest::newRow("empty") << "  " << comma << int(store::ParseStatus::Empty) << qint64(0);

@@ -61,8 +61,10 @@ QVariant ImportPreviewModel::data(const QModelIndex& index, int role) const {
             return {};
         if (index.column() == Line)
             return row.line > 0 ? QVariant(row.line) : QVariant();
+        if (index.column() == Text)
+            return row.reason;
         if (index.column() == State)
-            return QStringLiteral("går inte att läsa: ") + row.reason;
+            return QStringLiteral("går inte att läsa");
         return {};
     }
     const PlannedRow& row = m_planned[static_cast<size_t>(item.planned)];

@@ -270,11 +270,11 @@ void ImportWindow::showSummary() {
             expenses += row.kind == EntryKind::Expense ? 1 : 0;
             sum += row.source.amount;
         }
-        text = QStringLiteral("%1 att boka (%2 utgifter, %3 inkomster, sammanlagt %4), %5 redan bokförda, %6 går inte "
-                              "att läsa.")
+        const int incomes = fresh - expenses;
+        text = QStringLiteral("%1 att boka (%2, %3, sammanlagt %4), %5 redan bokförda, %6 går inte att läsa.")
                    .arg(rowsText(fresh))
-                   .arg(expenses)
-                   .arg(fresh - expenses)
+                   .arg(expenses == 1 ? QStringLiteral("1 utgift") : QStringLiteral("%1 utgifter").arg(expenses))
+                   .arg(incomes == 1 ? QStringLiteral("1 inkomst") : QStringLiteral("%1 inkomster").arg(incomes))
                    .arg(store::money2(sum))
                    .arg(m_preview->bookedRows())
                    .arg(m_preview->unreadRows());

@@ -69,6 +69,16 @@ store::ParsedAmount parseBankAmount(QStringView text, DecimalSign decimal) {
     }
     if ((sign == u',' ? commas : points) > 1)
         return {store::ParseStatus::Invalid, 0};
+    // Grouping marks stand between groups of three digits: "1.2.5" is no amount.
+    const QChar grouping = sign == u',' ? u'.' : u',';
+    const QStringList groups = digits.section(sign, 0, 0).split(grouping);
+    if (groups.size() > 1) {
+        for (qsizetype i = 0; i < groups.size(); ++i) {
+            const qsizetype length = groups[i].size();
+            if (i == 0 ? (length < 1 || length > 3) : length != 3)
+                return {store::ParseStatus::Invalid, 0};
+        }
+    }
     QString plain;
     for (const QChar c : digits) {
         if (c == sign)

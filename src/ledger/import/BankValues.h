@@ -8,7 +8,7 @@
 namespace ledger::import {
 
 // An amount as a bank writes it: a sign before it ("-", "+" or "−") or a "-" after it, digits grouped by spaces
-// (also no-break and thin ones), "'" or the other of "," and ".", at most one decimal sign, and "kr" or "SEK"
+// (also no-break and thin ones), "'" or the other of "," and "." between groups of three, at most one decimal sign, and "kr" or "SEK"
 // after it. Digits beyond the fourth decimal round half to even. Status Empty for an empty text, Invalid for any
 // other text, TooLarge beyond store::kLargestAmount.
 store::ParsedAmount parseBankAmount(QStringView text, DecimalSign decimal);

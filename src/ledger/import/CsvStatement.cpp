@@ -129,7 +129,8 @@ CsvLayout guessLayout(QStringView text, std::vector<CsvRecord>* records) {
     const QStringList& sample = (*records)[static_cast<size_t>(best.skipRows)].fields;
     // The first column and form that read every sampled row as a date.
     for (int column = 0; column < sample.size() && best.dateColumn < 0; ++column) {
-        for (const auto& [form, label] : csvDateForms()) {
+        for (const auto& choice : csvDateForms()) {
+            const QString& form = choice.first;
             const bool all = std::all_of(records->begin() + best.skipRows, records->end(), [&](const CsvRecord& r) {
                 return column < r.fields.size() && !parseBankDate(r.fields[column], form).isNull();
             });

@@ -393,7 +393,11 @@ QString writeStatement(const QString& directory, int rows) {
 // An import of 10,000 rows into the big database, as the import window's button runs it: the rows planned (which are
 // booked already, their categories) and written as one change. The reference writes the same entry rows, their
 // bank texts and the balance as one plain transaction. Each run is undone before the next, outside the timing.
-void benchImport(ledger::Session& p, const QString& workDirectory) {
+void benchImport(Running& running, const QString& workDirectory) {
+    ledger::Session& p = running.session;
+    // The import is opened from the Utgift tab: its grid has shown the table and follows the writes.
+    child<NavBar>(running.flow.form1(), "AdvNavBar1")->setActiveTabIndex(2);
+    QApplication::processEvents();
     constexpr int rows = 10000;
     const QString path = writeStatement(workDirectory, rows);
     QElapsedTimer timer;
@@ -752,7 +756,7 @@ int runSuite(const QString& workDirectory, const QString& only) {
     }
 
     if (wants("import"))
-        benchImport(p, work);
+        benchImport(running, work);
 
     if (wants("kollaPeriod"))
         benchBooking(big, work + QStringLiteral("/booking/Db"));

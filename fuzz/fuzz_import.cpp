@@ -30,7 +30,10 @@ void check(const Statement& statement, qsizetype lines) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = decodeBankText(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
-    const qsizetype lines = text.count(u'\n') + 1;
+    // Lines end with a line feed or a lone carriage return.
+    qsizetype lines = 1;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        lines += text[i] == u'\n' || (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n')) ? 1 : 0;
     if (looksLikeQif(text)) {
         check(readQifStatement(text, QStringLiteral("fuzz.qif")), lines);
         return 0;

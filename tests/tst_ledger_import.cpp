@@ -232,6 +232,19 @@ private slots:
                                 "rad 3: datumet \"2026-02-30\" går inte att läsa."));
     }
 
+    void loneCarriageReturns_endLines() {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("mac.csv")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            "Datum;Text;Typ;Budgetgrupp;Belopp;Saldo\r2026-03-14;ICA;Kort;Mat;-1,00;0\r2026-03-15;COOP;Kort;Mat;x;0\r");
+        file.close();
+        const Statement statement = read(file.fileName());
+        QCOMPARE(int(statement.rows.size()), 1);
+        QCOMPARE(statement.rows[0].line, 2);
+        QCOMPARE(statement.unread.front().line, 3);
+    }
+
     void bankAmount_isReadExactly_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("decimal");

@@ -9,13 +9,16 @@ namespace {
 struct Collector {
     CsvRecords result;
     QStringList fields;
-    int startLine = 0;
+    int line = 0;      // the line being read
+    int startLine = 0; // the line the record being read starts on; 0 before its first field
     int limit = -1;
     bool full() const { return limit >= 0 && static_cast<int>(result.records.size()) >= limit; }
 };
 
 void onField(void* bytes, size_t length, void* data) {
     auto* c = static_cast<Collector*>(data);
+    if (c->startLine == 0)
+        c->startLine = c->line; // a record after a lone carriage return, on the same line
     c->fields << QString::fromUtf8(static_cast<const char*>(bytes), static_cast<qsizetype>(length));
 }
 
@@ -44,11 +47,15 @@ CsvRecords readCsvRecords(QStringView text, char delimiter, int limit) {
     csv_set_delim(&parser.p, static_cast<unsigned char>(delimiter));
     Collector c;
     c.limit = limit;
-    int line = 0;
+    int& line = c.line;
     qsizetype at = 0;
     while (at < utf8.size() && !c.full()) {
-        qsizetype end = utf8.indexOf('\n', at);
-        end = end < 0 ? utf8.size() : end + 1;
+        // A line ends with a line feed, or with a carriage return that no line feed follows.
+        qsizetype end = at;
+        while (end < utf8.size() && utf8[end] != '\n' &&
+               !(utf8[end] == '\r' && (end + 1 == utf8.size() || utf8[end + 1] != '\n')))
+            ++end;
+        end = std::min(end + 1, utf8.size());
         ++line;
         const QByteArrayView piece(utf8.constData() + at, end - at);
         if (c.startLine == 0 && !piece.trimmed().isEmpty())

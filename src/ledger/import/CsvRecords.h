@@ -7,7 +7,7 @@
 namespace ledger::import {
 
 struct CsvRecord {
-    int line = 0; // the line the record starts on, from 1
+    int line = 0; // the line the record starts on, from 1 (a line ends with a line feed or a lone carriage return)
     QStringList fields;
 };
 

@@ -484,6 +484,16 @@ private slots:
                  QString());
     }
 
+    void importTablesDroppedByAnotherProgram_areMadeAgainAtOpen() {
+        Fixture f;
+        f.session.close();
+        f.db.sql(QStringLiteral("DROP TABLE ImportedText"));
+        f.db.sql(QStringLiteral("DROP TABLE CategoryRule"));
+        f.open();
+        QCOMPARE(f.importFile(fixture(QStringLiteral("icabanken.csv"))).booked, 2);
+        QCOMPARE(bankTextOf(f.session, EntryKind::Expense, 1), QStringLiteral("ICA NARA HEMMA"));
+    }
+
     void unknownCsv_needsItsLayout_whichIsRememberedByItsHeader() {
         Fixture f;
         const QString path = fixture(QStringLiteral("okand-bank.csv"));

@@ -395,11 +395,9 @@ QString writeStatement(const QString& directory, int rows) {
 // bank texts and the balance as one plain transaction. Each run is undone before the next, outside the timing.
 void benchImport(Running& running, const QString& workDirectory) {
     ledger::Session& p = running.session;
-    // The import is opened from the Utgift tab: its grid has shown the table and follows the writes, while the
-    // main window is hidden behind the import window.
+    // The import is opened from the Utgift tab: its grid has shown the table and follows the writes.
     child<NavBar>(running.flow.form1(), "AdvNavBar1")->setActiveTabIndex(2);
     QApplication::processEvents();
-    running.flow.form1().hide();
     constexpr int rows = 10000;
     const QString path = writeStatement(workDirectory, rows);
     QElapsedTimer timer;

@@ -414,10 +414,6 @@ void Statement::bindText(int index, const QString& text) {
     sqlite3_bind_text(m_stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
 }
 
-void Statement::bindUtf8(int index, const QByteArray& utf8) {
-    sqlite3_bind_text(m_stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-}
-
 void Statement::bindInt(int index, std::int64_t value) {
     sqlite3_bind_int64(m_stmt, index, value);
 }

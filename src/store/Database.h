@@ -110,8 +110,6 @@ public:
 
     void bind(int index, const QVariant& value);
     void bindText(int index, const QString& text);
-    // Text given as its UTF-8 bytes, bound exactly as they are.
-    void bindUtf8(int index, const QByteArray& utf8);
     void bindInt(int index, std::int64_t value);
     void bindNull(int index);
 

@@ -120,13 +120,12 @@ Columns columnsOf(Database& db, const QString& table) {
     Columns columns;
     int keys = 0;
     bool integerKey = false;
-    // Kept: undo and redo ask once per row.
-    KeptStatement info(db, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)));
-    while (info->step()) {
-        columns.names << info->textValue(1);
-        if (info->intValue(5) > 0) {
+    Statement info(db, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)));
+    while (info.step()) {
+        columns.names << info.textValue(1);
+        if (info.intValue(5) > 0) {
             ++keys;
-            integerKey = info->textValue(2).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+            integerKey = info.textValue(2).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
         }
     }
     columns.keyIsRowid = keys == 1 && integerKey;
@@ -142,34 +141,42 @@ QString imageExpression(const QStringList& names, const QString& prefix) {
     return QStringLiteral("row_image(%1)").arg(parts.join(QLatin1String(", ")));
 }
 
-void bindValue(Statement& statement, int index, const Value& value) {
+void bindValue(sqlite3_stmt* statement, int index, const Value& value) {
     switch (value.type) {
     case 'I':
-        statement.bindInt(index, value.integer);
+        sqlite3_bind_int64(statement, index, value.integer);
         break;
     case 'R':
-        statement.bind(index, value.real);
+        sqlite3_bind_double(statement, index, value.real);
         break;
     case 'T':
-        statement.bindUtf8(index, value.bytes);
+        sqlite3_bind_text(statement, index, value.bytes.constData(), static_cast<int>(value.bytes.size()),
+                          SQLITE_TRANSIENT);
         break;
     case 'B':
-        statement.bind(index, value.bytes);
+        sqlite3_bind_blob(statement, index, value.bytes.constData(), static_cast<int>(value.bytes.size()),
+                          SQLITE_TRANSIENT);
         break;
     default:
-        statement.bindNull(index);
+        sqlite3_bind_null(statement, index);
     }
 }
 
-// Runs `sql` (kept: undo and redo run the same statements row after row) with the values bound from 1 and `rowid`
-// after them.
+// Runs `sql` with the values bound from 1 and `rowid` after them.
 void run(Database& db, const QString& sql, const std::vector<Value>& values, std::int64_t rowid) {
-    KeptStatement statement(db, sql);
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db.handle(), utf8.constData(), static_cast<int>(utf8.size()), &statement, nullptr) !=
+        SQLITE_OK)
+        db.fail(QStringLiteral("Databasfel"));
     int index = 1;
     for (const Value& value : values)
-        bindValue(*statement, index++, value);
-    statement->bindInt(index, rowid);
-    statement->step();
+        bindValue(statement, index++, value);
+    sqlite3_bind_int64(statement, index, rowid);
+    const int rc = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        db.fail(QStringLiteral("Databasfel"));
 }
 
 // A key written back is no longer missing.
@@ -253,12 +260,12 @@ std::int64_t recordInserted(Database& db, const QString& table, std::int64_t cha
 
 QByteArray imageOf(Database& db, const QString& table, std::int64_t rowid) {
     const Columns columns = columnsOf(db, table);
-    KeptStatement query(db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
-                                .arg(imageExpression(columns.names, QString()), quoted(table)));
-    query->bindInt(1, rowid);
-    if (!query->step())
+    Statement query(db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
+                            .arg(imageExpression(columns.names, QString()), quoted(table)));
+    query.bindInt(1, rowid);
+    if (!query.step())
         return {};
-    QByteArray image = query->blobValue(0);
+    QByteArray image = query.blobValue(0);
     // A row of no columns cannot be: an image is never empty for a stored row.
     return image.isEmpty() ? QByteArray(1, 'N') : image;
 }

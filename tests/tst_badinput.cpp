@@ -3,6 +3,7 @@
 #include "accounts/TForm6.h"
 #include "accounts/TForm7.h"
 #include "app/TForm1.h"
+#include "store/Amount.h"
 #include "store/Error.h"
 #include "store/Settings.h"
 #include "widgets/MoneyEdit.h"
@@ -19,11 +20,13 @@
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QtTest>
+#include <limits>
 #include <sqlite3.h>
 
 namespace {
 
 const QString kLockFile = QStringLiteral(".slantvis.lock");
+constexpr qlonglong kNotAnAmount = std::numeric_limits<qlonglong>::min();
 
 QString dbFile(TestProgram& t) {
     return t.dbDir() + QStringLiteral("/slantvis.db");
@@ -147,6 +150,10 @@ private slots:
     void oversizedSettings_refusesWriteAndKeepsFile();
     void moneyBox_readsExactlyOrRefusesWithoutWriting_data();
     void moneyBox_readsExactlyOrRefusesWithoutWriting();
+    void moneyText_groupSeparatorsOnlyBetweenThousands_data();
+    void moneyText_groupSeparatorsOnlyBetweenThousands();
+    void moneyBox_decimalCommaInEnglishLocale_refusedInEveryWindow_data();
+    void moneyBox_decimalCommaInEnglishLocale_refusedInEveryWindow();
     void hostileText_isStoredAndReadBackExactly_data();
     void hostileText_isStoredAndReadBackExactly();
 };
@@ -238,7 +245,8 @@ void BadInputTest::unreadableSettings_startWithBreakDay25AndKeepEveryByte_data()
     const QByteArray junk = QByteArray("[Slantvis]\nStartdag=7\n") + QByteArray(200 * 1024, 'x');
     QTest::newRow("junk text") << QByteArray("ingen ordning här\n") << 25
                                << QByteArray("ingen ordning här\n") + appended.mid(1);
-    QTest::newRow("binary bytes") << binary << 25 << binary + appended;
+    // Its first line ends in CRLF, so the lines added do too.
+    QTest::newRow("binary bytes") << binary << 25 << binary + QByteArray(appended).replace("\n", "\r\n");
     QTest::newRow("empty file") << QByteArray() << 25 << appended.mid(2);
     QTest::newRow("huge number") << QByteArray("[Slantvis]\nStartdag=99999999999\n") << 25
                                  << QByteArray("[Slantvis]\nStartdag=25\n");
@@ -333,6 +341,89 @@ void BadInputTest::moneyBox_readsExactlyOrRefusesWithoutWriting() {
     } else {
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].contains(message), qPrintable(shown[0]));
+    }
+}
+
+void BadInputTest::moneyText_groupSeparatorsOnlyBetweenThousands_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qlonglong>("units"); // kNotAnAmount: refused
+    const QLocale sv(QLocale::Swedish, QLocale::Sweden);
+    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const QLocale c = QLocale::c();
+    const QString nbsp(QChar(0x00A0));
+    QTest::newRow("en_US: decimal comma") << en << QStringLiteral("12,34") << kNotAnAmount;
+    QTest::newRow("en_US: comma after four digits") << en << QStringLiteral("1234,56") << kNotAnAmount;
+    QTest::newRow("en_US: grouped thousands") << en << QStringLiteral("1,234.56") << 12345600LL;
+    QTest::newRow("en_US: two groups") << en << QStringLiteral("1,234,567") << 12345670000LL;
+    QTest::newRow("en_US: group of two") << en << QStringLiteral("1,23,456") << kNotAnAmount;
+    QTest::newRow("en_US: separator at the end") << en << QStringLiteral("1,234,") << kNotAnAmount;
+    QTest::newRow("en_US: separator first") << en << QStringLiteral(",123") << kNotAnAmount;
+    QTest::newRow("en_US: two separators together") << en << QStringLiteral("1,,234") << kNotAnAmount;
+    QTest::newRow("en_US: separator among decimals") << en << QStringLiteral("1.234,5") << kNotAnAmount;
+    QTest::newRow("en_US: negative grouped") << en << QStringLiteral("-1,000") << -10000000LL;
+    QTest::newRow("en_US: plain") << en << QStringLiteral("1234.5") << 12345000LL;
+    QTest::newRow("C: decimal comma") << c << QStringLiteral("12,34") << kNotAnAmount;
+    QTest::newRow("C: grouped thousands") << c << QStringLiteral("12,345.5") << 123455000LL;
+    QTest::newRow("de_DE: decimal point") << de << QStringLiteral("12.34") << kNotAnAmount;
+    QTest::newRow("de_DE: grouped thousands") << de << QStringLiteral("1.234,56") << 12345600LL;
+    QTest::newRow("sv_SE: decimal comma") << sv << QStringLiteral("12,34") << 123400LL;
+    QTest::newRow("sv_SE: no-break space groups")
+        << sv << QStringLiteral("1") + nbsp + QStringLiteral("234,56") << 12345600LL;
+    QTest::newRow("sv_SE: plain space groups") << sv << QStringLiteral("12 345 678") << 123456780000LL;
+    QTest::newRow("sv_SE: space inside a group") << sv << QStringLiteral("12 34") << kNotAnAmount;
+    QTest::newRow("sv_SE: space among decimals") << sv << QStringLiteral("1,2 3") << kNotAnAmount;
+    QTest::newRow("sv_SE: spaces around") << sv << QStringLiteral("  1 234,50 ") << 12345000LL;
+    QTest::newRow("sv_SE: minus then space") << sv << QStringLiteral("- 5") << -50000LL;
+}
+
+void BadInputTest::moneyText_groupSeparatorsOnlyBetweenThousands() {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    QFETCH(qlonglong, units);
+    const store::ParsedAmount parsed = store::parseAmount(text, locale);
+    if (units == kNotAnAmount) {
+        QCOMPARE(parsed.status, store::ParseStatus::Invalid);
+    } else {
+        QCOMPARE(parsed.status, store::ParseStatus::Ok);
+        QCOMPARE(qlonglong(parsed.amount), units);
+    }
+}
+
+void BadInputTest::moneyBox_decimalCommaInEnglishLocale_refusedInEveryWindow_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qlonglong>("stored"); // -1: refused with the window's warning
+    for (const QString& window :
+         {QStringLiteral("income"), QStringLiteral("expense"), QStringLiteral("create"), QStringLiteral("transfer")}) {
+        const QByteArray w = window.toUtf8();
+        QTest::addRow("%s: 12,34", w.constData()) << window << QStringLiteral("12,34") << -1LL;
+        QTest::addRow("%s: 1234,56", w.constData()) << window << QStringLiteral("1234,56") << -1LL;
+        QTest::addRow("%s: 1,234.50", w.constData()) << window << QStringLiteral("1,234.50") << 12345000LL;
+    }
+}
+
+void BadInputTest::moneyBox_decimalCommaInEnglishLocale_refusedInEveryWindow() {
+    QFETCH(QString, window);
+    QFETCH(QString, text);
+    QFETCH(qlonglong, stored);
+    TestProgram t;
+    t.sql(QStringLiteral("INSERT INTO Konto2 (Konto, Knamn, Ktyp, Ksumma, Kdebit) VALUES"
+                         " (1, 'Lön', 'Lönekonto', 100000000, 'D'), (2, 'Spar', 'Sparkonto', 0, 'D')"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto swedish = qScopeGuard([] { useSwedishLocale(); });
+    t.start();
+    const int writtenBefore = rowsWritten(t);
+
+    pressWithAmount(t, window, text);
+
+    if (stored < 0) {
+        QCOMPARE(rowsWritten(t), writtenBefore);
+        QCOMPARE(t.dialogs.messages.size(), size_t(1));
+        QCOMPARE(t.dialogs.messages[0].kind, QStringLiteral("warning"));
+    } else {
+        QCOMPARE(storedAmount(t, window).toLongLong(), stored);
     }
 }
 

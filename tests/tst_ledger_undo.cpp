@@ -8,7 +8,6 @@
 
 #include <QtTest>
 #include <functional>
-#include <sqlite3.h>
 
 using ledger::Refusal;
 
@@ -18,30 +17,6 @@ constexpr qint64 kUnits = 10000;
 
 store::ParsedAmount typed(qint64 units) {
     return {store::ParseStatus::Ok, units};
-}
-
-// Every row of the five tables with its key, each value with its type, read through a connection of its own.
-QString dump(const TempDatabase& db) {
-    sqlite3* handle = nullptr;
-    sqlite3_open_v2(db.dbFile().toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
-    QStringList lines;
-    for (const char* table : {"Konto2", "Inkomst", "Utgift", "Kontoplan", "Period"}) {
-        sqlite3_stmt* rows = nullptr;
-        sqlite3_prepare_v2(handle, QByteArray("SELECT rowid, * FROM ").append(table).append(" ORDER BY rowid"), -1,
-                           &rows, nullptr);
-        while (sqlite3_step(rows) == SQLITE_ROW) {
-            QStringList values{QString::fromLatin1(table)};
-            for (int i = 0; i < sqlite3_column_count(rows); ++i) {
-                const int type = sqlite3_column_type(rows, i);
-                values << QStringLiteral("%1:%2").arg(type).arg(
-                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows, i))));
-            }
-            lines << values.join(u'|');
-        }
-        sqlite3_finalize(rows);
-    }
-    sqlite3_close(handle);
-    return lines.join(u'\n');
 }
 
 // Accounts 1 "Lön" (1 000,00) and 2 "Spar" (0); three expenses and an income on account 1; one recurring expense
@@ -143,23 +118,23 @@ private slots:
     void everyChange_undoesToTheSameRowsAndRedoesToTheSameRows() {
         QFETCH(Change, change);
         Fixture f;
-        const QString before = dump(f.db);
+        const QString before = f.db.dump();
         QVERIFY(change(f.session));
-        const QString after = dump(f.db);
+        const QString after = f.db.dump();
         QVERIFY(after != before);
         QCOMPARE(f.loggedCount(), 1);
 
         const auto undone = ledger::undo(f.session);
         QVERIFY(undone.ok());
         QVERIFY(!undone.value.isEmpty());
-        QCOMPARE(dump(f.db), before);
+        QCOMPARE(f.db.dump(), before);
         QCOMPARE(ledger::undo(f.session).refusal, Refusal::NothingToUndo);
 
         QVERIFY(ledger::redo(f.session).ok());
-        QCOMPARE(dump(f.db), after);
+        QCOMPARE(f.db.dump(), after);
         QCOMPARE(ledger::redo(f.session).refusal, Refusal::NothingToRedo);
         QVERIFY(ledger::undo(f.session).ok());
-        QCOMPARE(dump(f.db), before);
+        QCOMPARE(f.db.dump(), before);
 
         // The tables follow: counts and positions as the rows stand, the kept counts too.
         QCOMPARE(f.session.utgift.recordCount(),
@@ -176,16 +151,16 @@ private slots:
 
     void changesAreTakenBackNewestFirst_andANewChangeDropsTheRedoSide() {
         Fixture f;
-        const QString start = dump(f.db);
+        const QString start = f.db.dump();
         QVERIFY(ledger::transfer(f.session, {QStringLiteral("1"), QStringLiteral("2"), typed(kUnits)}).ok());
-        const QString afterFirst = dump(f.db);
+        const QString afterFirst = f.db.dump();
         QVERIFY(ledger::transfer(f.session, {QStringLiteral("2"), QStringLiteral("1"), typed(kUnits / 2)}).ok());
         QVERIFY(ledger::undo(f.session).ok());
-        QCOMPARE(dump(f.db), afterFirst);
+        QCOMPARE(f.db.dump(), afterFirst);
         QVERIFY(ledger::undo(f.session).ok());
-        QCOMPARE(dump(f.db), start);
+        QCOMPARE(f.db.dump(), start);
         QVERIFY(ledger::redo(f.session).ok());
-        QCOMPARE(dump(f.db), afterFirst);
+        QCOMPARE(f.db.dump(), afterFirst);
         QVERIFY(ledger::setBudget(f.session, QStringLiteral("4100"), 7).ok());
         QCOMPARE(ledger::redo(f.session).refusal, Refusal::NothingToRedo);
         const std::vector<ledger::LoggedChange> log = ledger::loggedChanges(f.session);
@@ -213,9 +188,9 @@ private slots:
         QVERIFY(
             ledger::createAccount(f.session, {QStringLiteral("Ny"), {}, QStringLiteral("Plånbok"), typed(5), {}}).ok());
         f.db.sql(outside);
-        const QString before = dump(f.db);
+        const QString before = f.db.dump();
         QCOMPARE(ledger::undo(f.session).refusal, refusal);
-        QCOMPARE(dump(f.db), before);
+        QCOMPARE(f.db.dump(), before);
         QCOMPARE(f.db.scalar(QStringLiteral("SELECT Undone FROM UndoLog")).toInt(), 0);
     }
 

@@ -72,6 +72,7 @@ private slots:
     void accountGone_rowSkippedWholeOthersBooked();
     void failureInsideBooking_leavesNothingOfIt_data();
     void failureInsideBooking_leavesNothingOfIt();
+    void rowBookedMeanwhileByAnotherWriter_isNotBookedAgain();
 
     void dateBox_emptyUntilPickedOrTyped();
     void calculatorKeys_combineAmounts_data();
@@ -224,6 +225,41 @@ void RecurringTest::failureInsideBooking_leavesNothingOfIt_data() {
     QTest::newRow("expense row") << QStringLiteral("Utgift");
     QTest::newRow("balance") << QStringLiteral("Konto2");
     QTest::newRow("next date") << QStringLiteral("Period");
+}
+
+// Two programs on one file both list the due rows; whichever books a row first, the other finds it no longer due
+// when it reads the row again inside its own booking.
+void RecurringTest::rowBookedMeanwhileByAnotherWriter_isNotBookedAgain() {
+    Fixture f;
+    f.t.sql(QStringLiteral("INSERT INTO Konto2 (Knamn, Ktyp, Ksumma, Kdebit) VALUES ('Spar', 'Sparkonto', %1, 'D')")
+                .arg(1000 * kUnits));
+    f.addRecurring(QStringLiteral("2026-03-15"));
+    f.addRecurring(QStringLiteral("2026-03-15"), 100 * kUnits, 1, QStringLiteral("3100"), QStringLiteral("2"));
+    f.t.start();
+    QCOMPARE(f.expenseRows(), 0);
+
+    f.t.clock.current = QDateTime(QDate(2026, 3, 20), QTime(8, 0));
+    store::Database& db = f.t.session().database;
+    bool otherBooked = false;
+    db.setWriteHook([&](const QString&) {
+        if (otherBooked)
+            return;
+        otherBooked = true; // after the due rows were listed here, the other program booked row 2
+        db.exec("INSERT INTO Utgift (UtSumma, UtYear, UtMonth, UtDatum, UtKonto, UtPKonto) "
+                "VALUES (1000000, 2026, 3, '2026-03-15', '2', '3100')");
+        db.exec("UPDATE Konto2 SET Ksumma = Ksumma - 1000000 WHERE Konto = 2");
+        db.exec("UPDATE Period SET PeriodNext = '2026-04-15' WHERE Id = 2");
+    });
+    f.nextStart();
+    db.setWriteHook({});
+
+    QVERIFY(otherBooked);
+    QCOMPARE(f.expenseRows(), 2);
+    QCOMPARE(f.expenseDates(), (QStringList{QStringLiteral("2026-03-15"), QStringLiteral("2026-03-15")}));
+    QCOMPARE(f.next(1), QStringLiteral("2026-04-15"));
+    QCOMPARE(f.next(2), QStringLiteral("2026-04-15"));
+    QCOMPARE(f.balance(), 900 * kUnits);
+    QCOMPARE(f.t.scalar(QStringLiteral("SELECT Ksumma FROM Konto2 WHERE Konto = 2")).toLongLong(), 900 * kUnits);
 }
 
 void RecurringTest::failureInsideBooking_leavesNothingOfIt() {

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QStringEncoder>
 #include <QtTest>
 #include <sys/stat.h>
 
@@ -53,6 +54,8 @@ private slots:
     void controlChange_writesFileButKeepsThisRunsBreakDay();
     void clearedControl_writesOne();
     void unwritableFile_showsMessageAndKeepsRunning();
+    void change_keepsLineEndsAndEncoding_data();
+    void change_keepsLineEndsAndEncoding();
 };
 
 void SettingsTest::budgetMonth_followsBreakDay_data() {
@@ -195,6 +198,47 @@ void SettingsTest::unwritableFile_showsMessageAndKeepsRunning() {
     QVERIFY(t.form1().isVisible());
     child<QDateEdit>(t.form1(), "InDatePicker1")->setDate(QDate(2016, 3, 25));
     QCOMPARE(t.session().budgetMonth(), (store::BudgetMonth{2016, 4}));
+}
+
+namespace {
+
+QByteArray utf16(const QString& text, QStringConverter::Encoding encoding, bool mark) {
+    QStringEncoder encoder(encoding, mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    return encoder.encode(text);
+}
+
+} // namespace
+
+void SettingsTest::change_keepsLineEndsAndEncoding_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("breakDay");     // read at start-up
+    QTest::addColumn<QByteArray>("after"); // once the control is set to 7
+    QTest::newRow("CRLF") << QByteArray("[Slantvis]\r\nStartdag=20\r\n") << 20
+                          << QByteArray("[Slantvis]\r\nStartdag=7\r\n");
+    QTest::newRow("CRLF, key missing") << QByteArray("; hushållet\r\n[Slantvis]\r\nAnnat=1") << 25
+                                       << QByteArray("; hushållet\r\n[Slantvis]\r\nAnnat=1\r\nStartdag=7\r\n");
+    QTest::newRow("CRLF, no section") << QByteArray("; hushållet\r\n") << 25
+                                      << QByteArray("; hushållet\r\n\r\n[Slantvis]\r\nStartdag=7\r\n");
+    const QString text = QStringLiteral("; hushållet\r\n[Slantvis]\r\nStartdag=%1\r\n");
+    for (const auto& [name, encoding, mark] :
+         {std::tuple{"UTF-16 LE with byte order mark", QStringConverter::Utf16LE, true},
+          std::tuple{"UTF-16 BE with byte order mark", QStringConverter::Utf16BE, true},
+          std::tuple{"UTF-16 LE without byte order mark", QStringConverter::Utf16LE, false}})
+        QTest::newRow(name) << utf16(text.arg(20), encoding, mark) << 20 << utf16(text.arg(7), encoding, mark);
+}
+
+void SettingsTest::change_keepsLineEndsAndEncoding() {
+    QFETCH(QByteArray, before);
+    QFETCH(int, breakDay);
+    QFETCH(QByteArray, after);
+    TestProgram t;
+    addAccount(t);
+    writeIni(t, before);
+    t.start();
+    QCOMPARE(t.session().breakDay(), breakDay);
+    child<QSpinBox>(t.form1(), "DBAdvSpinEdit1")->setValue(7);
+    QCOMPARE(readIni(t), after);
+    QVERIFY(t.dialogs.messages.empty());
 }
 
 QTEST_MAIN(SettingsTest)

@@ -9,9 +9,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
@@ -104,6 +106,8 @@ private slots:
     void failingSecondPost_leavesNothingOfFirst();
     void grid_showsTableAfterEachWrite_data();
     void grid_showsTableAfterEachWrite();
+    void failureReason_swedishAloneForCommonFailures_data();
+    void failureReason_swedishAloneForCommonFailures();
 };
 
 void StoreTest::wholeUnitRead_roundsHalfToEven_data() {
@@ -592,6 +596,31 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     StoreTest test;
     return QTest::qExec(&test, argc, argv);
+}
+
+void StoreTest::failureReason_swedishAloneForCommonFailures_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("systemError");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("full") << SQLITE_FULL << 0 << QStringLiteral("disken är full");
+    QTest::newRow("write failed, disk full") << SQLITE_IOERR_WRITE << ENOSPC << QStringLiteral("disken är full");
+    QTest::newRow("shared memory, disk full") << SQLITE_IOERR_SHMSIZE << ENOSPC << QStringLiteral("disken är full");
+    QTest::newRow("cannot open, read-only disk")
+        << SQLITE_CANTOPEN << EROFS << QStringLiteral("disken är skrivskyddad");
+    QTest::newRow("read-only") << SQLITE_READONLY << 0 << QStringLiteral("databasen är skrivskyddad");
+    QTest::newRow("cannot open") << SQLITE_CANTOPEN << EACCES << QStringLiteral("filen kan inte öppnas");
+    QTest::newRow("locked") << SQLITE_BUSY << 0 << QStringLiteral("databasen används av ett annat program");
+    QTest::newRow("damaged") << SQLITE_CORRUPT << 0 << QStringLiteral("databasfilen är skadad");
+    QTest::newRow("not a database") << SQLITE_NOTADB << 0 << QStringLiteral("databasfilen är skadad");
+    QTest::newRow("I/O error") << SQLITE_IOERR_READ << EIO << QStringLiteral("filen kunde inte läsas eller skrivas");
+    QTest::newRow("anything else keeps SQLite's words") << SQLITE_CONSTRAINT << 0 << QStringLiteral("SQLite's words");
+}
+
+void StoreTest::failureReason_swedishAloneForCommonFailures() {
+    QFETCH(int, code);
+    QFETCH(int, systemError);
+    QFETCH(QString, reason);
+    QCOMPARE(store::failureReason(code, "SQLite's words", systemError), reason);
 }
 
 #include "tst_store.moc"

@@ -15,5 +15,6 @@ public:
     virtual void openAddCategory() = 0;
     virtual void openDetail(const ReportCell& cell, const QDateTime& year) = 0;
     virtual void openUndoList() = 0;
+    virtual void openRestore() = 0;
     virtual void openImport() = 0;
 };

@@ -5,6 +5,7 @@
 #include "budget/BudgetPanel.h"
 #include "budget/ChartPanel.h"
 #include "history/UndoCommands.h"
+#include "ledger/Backups.h"
 #include "ledger/Recurring.h"
 #include "ledger/Session.h"
 #include "transactions/EntryPanel.h"
@@ -16,6 +17,7 @@
 #include "widgets/NavBar.h"
 
 #include <QAction>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -71,6 +73,8 @@ TForm1::TForm1(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener,
     connectGuarded(m_chart, &ChartPanel::addCategoryRequested, this, m_dialogs, [this] { Lggtillkonto1Click(); });
     connectGuarded(m_chart, &ChartPanel::versionCheckRequested, this, m_dialogs, [this] { AdvGlowButton14Click(); });
     connectGuarded(m_chart, &ChartPanel::undoListRequested, this, m_dialogs, [this] { m_navigation.openUndoList(); });
+    connectGuarded(m_chart, &ChartPanel::backupRequested, this, m_dialogs, [this] { backUpNow(); });
+    connectGuarded(m_chart, &ChartPanel::restoreRequested, this, m_dialogs, [this] { m_navigation.openRestore(); });
     connectGuarded(m_budget, &BudgetPanel::printAccountListRequested, this, m_dialogs,
                    [this] { SkrivUtKontolista1Click(); });
     connectGuarded(m_budget, &BudgetPanel::detailRequested, this, m_dialogs,
@@ -129,8 +133,22 @@ void TForm1::setDatesToNow() {
 }
 
 void TForm1::readBreakDay() {
-    if (const std::optional<int> day = m_session.readBreakDay())
-        m_chart->showBreakDay(*day);
+    const std::optional<int> day = m_session.readBreakDay();
+    if (!day)
+        return;
+    const store::FileKind kind = m_session.settingsKind();
+    if (kind != store::FileKind::Regular) {
+        // Neither read nor written through: the default break day, and no write-back that would fail at every
+        // start. Said at the day's first start; a change of the control later says it cannot be written.
+        if (m_session.firstStartToday())
+            m_dialogs.warning(
+                store::notRegularMessage(QStringLiteral("Inställningsfilen"), m_session.settingsPath(), kind) +
+                QStringLiteral(" Brytningsdagen %1 används tills den är en vanlig fil.").arg(*day));
+        m_chart->showBreakDay(*day, false);
+        return;
+    }
+    // The control clamps to 1..31; its change writes that value back.
+    m_chart->showBreakDay(*day);
 }
 
 void TForm1::startdatum() {
@@ -235,6 +253,15 @@ void TForm1::SkrivUtKontolista1Click() {
 
 bool TForm1::reportShowsYear() const {
     return m_budget->showsYearReport();
+}
+
+void TForm1::showDatabaseFolder(const QString& folder) {
+    m_chart->showDatabaseFolder(folder);
+}
+
+void TForm1::backUpNow() {
+    const QString path = ledger::backUpNow(m_session);
+    m_dialogs.information(QStringLiteral("Databasen är kopierad till %1.").arg(QDir::toNativeSeparators(path)));
 }
 
 void TForm1::undo() {

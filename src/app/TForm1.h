@@ -79,6 +79,11 @@ public:
     void SkrivUtKontolista1Click();
     bool reportShowsYear() const;
 
+    // Where the database is, on the settings tab.
+    void showDatabaseFolder(const QString& folder);
+    // "Säkerhetskopiera nu": a copy of the database now, named with the date and time.
+    void backUpNow();
+
     // Undo and redo (Ctrl+Z, Ctrl+Y).
     void undo();
     void redo();
@@ -103,4 +108,5 @@ private:
     VersionPrompt* m_version = nullptr;
     UndoCommands* m_undo = nullptr;
     bool m_inFormShow = false;
+    bool m_showingUnusedBreakDay = false; // the control shows a break day that is not written back
 };

@@ -6,6 +6,7 @@
 #include "app/TSplash.h"
 #include "budget/TDetail.h"
 #include "budget/TForm5.h"
+#include "history/RestoreWindow.h"
 #include "history/UndoWindow.h"
 #include "ledger/Session.h"
 #include "transactions/ImportWindow.h"
@@ -28,6 +29,7 @@ void WindowFlow::createWindows() {
     m_form6 = std::make_unique<TForm6>(*m_form1, m_session, m_dialogs, m_accounts);
     m_form7 = std::make_unique<TForm7>(*m_form1, m_session, m_dialogs, m_accounts);
     m_undoWindow = std::make_unique<UndoWindow>(*m_form1, m_session, m_dialogs);
+    m_restoreWindow = std::make_unique<RestoreWindow>(*m_form1, m_session, m_dialogs);
     m_importWindow = std::make_unique<ImportWindow>(*m_form1, m_session, m_dialogs, m_accounts, m_categories);
 }
 
@@ -35,6 +37,7 @@ void WindowFlow::runStartup() {
     m_splash->showModal();
     m_session.versionNumber = 203;
     m_session.open(m_directory);
+    m_form1->showDatabaseFolder(m_directory);
     m_form1->setDatesToNow();
     m_form1->FyllKonto();
     m_form1->FyllKontoplan();
@@ -85,6 +88,10 @@ void WindowFlow::openDetail(const ReportCell& cell, const QDateTime& year) {
 
 void WindowFlow::openUndoList() {
     m_undoWindow->showModalFromMain();
+}
+
+void WindowFlow::openRestore() {
+    m_restoreWindow->showModalFromMain();
 }
 
 void WindowFlow::openImport() {

@@ -15,6 +15,7 @@ class TForm6;
 class TForm7;
 class TSplash;
 class ImportWindow;
+class RestoreWindow;
 class UndoWindow;
 class UrlOpener;
 namespace ledger {
@@ -49,6 +50,7 @@ public:
     TForm6& form6() { return *m_form6; }
     TForm7& form7() { return *m_form7; }
     UndoWindow& undoWindow() { return *m_undoWindow; }
+    RestoreWindow& restoreWindow() { return *m_restoreWindow; }
     ImportWindow& importWindow() { return *m_importWindow; }
     AccountLists& accounts() { return m_accounts; }
     CategoryLists& categories() { return m_categories; }
@@ -59,6 +61,7 @@ public:
     void openAddCategory() override;
     void openDetail(const ReportCell& cell, const QDateTime& year) override;
     void openUndoList() override;
+    void openRestore() override;
     void openImport() override;
 
 private:
@@ -81,5 +84,6 @@ private:
     std::unique_ptr<TForm6> m_form6;
     std::unique_ptr<TForm7> m_form7;
     std::unique_ptr<UndoWindow> m_undoWindow;
+    std::unique_ptr<RestoreWindow> m_restoreWindow;
     std::unique_ptr<ImportWindow> m_importWindow;
 };

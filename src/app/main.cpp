@@ -1,5 +1,7 @@
 #include "app/WindowFlow.h"
+#include "ledger/DataFolder.h"
 #include "ledger/Session.h"
+#include "store/Files.h"
 #include "update/VersionPrompt.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Look.h"
@@ -7,6 +9,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLocale>
+#include <QStandardPaths>
 
 namespace {
 
@@ -27,13 +30,22 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Slantvis"));
     QApplication::setApplicationDisplayName(QStringLiteral("Slantvis"));
     QLocale::setDefault(QLocale::system());
+    useSwedishQtTexts(app);
     look::apply(app);
 
     const ledger::Clock clock;
     ledger::Session session(clock);
     MessageBoxDialogs dialogs;
     UrlOpener urlOpener;
-    WindowFlow flow(session, dialogs, urlOpener, QCoreApplication::applicationDirPath() + QStringLiteral("/Db"), 3000);
+    // Db beside the executable, or in the user's data folder when the program is installed.
+    int executableFolder = -1;
+    const ledger::DataFolder folder = ledger::chooseDataFolder(
+        store::executablePath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), &executableFolder);
+    if (folder.directory.isEmpty()) {
+        dialogs.error(folder.problem + QStringLiteral("\n\nProgrammet avslutas."));
+        return 1;
+    }
+    WindowFlow flow(session, dialogs, urlOpener, folder.directory, 3000);
     flow.createWindows();
     if (!flow.start())
         return 1;

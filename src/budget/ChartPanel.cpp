@@ -6,6 +6,8 @@
 #include "widgets/Guarded.h"
 #include "widgets/SpinEdit.h"
 
+#include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 
@@ -41,7 +43,19 @@ ChartPanel::ChartPanel(ledger::Session& session, Dialogs& dialogs, QWidget* pare
                                             QRect(616, 256, 97, 21));
     version->setToolTip(QStringLiteral("Kontrollera om det finns ny version"));
     QPushButton* changes = controls::button(this, QStringLiteral("UndoListButton"),
-                                            QStringLiteral("Ångra och gör om ändringar…"), QRect(544, 300, 201, 24));
+                                            QStringLiteral("Ångra och gör om ändringar…"), QRect(544, 296, 201, 24));
+    QPushButton* backup = controls::button(this, QStringLiteral("BackupNowButton"),
+                                           QStringLiteral("Säkerhetskopiera nu"), QRect(544, 326, 201, 24));
+    backup->setToolTip(QStringLiteral("Kopierar databasen nu till mappen Backup"));
+    QPushButton* restore =
+        controls::button(this, QStringLiteral("RestoreButton"), QStringLiteral("Återställ…"), QRect(544, 356, 201, 24));
+    restore->setToolTip(QStringLiteral("Återställer databasen från en säkerhetskopia"));
+    m_folder = new QLabel(this);
+    m_folder->setObjectName(QStringLiteral("DatabaseFolder"));
+    m_folder->setGeometry(400, 16, 370, 48);
+    m_folder->setWordWrap(true);
+    m_folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_folder->setStyleSheet(QStringLiteral("color: #0B1B3A; background: transparent;"));
     changes->setToolTip(QStringLiteral("De senaste ändringarna, att ångra eller göra om (Ctrl+Z, Ctrl+Y)"));
 
     connect(m_chart, &QWidget::customContextMenuRequested, this,
@@ -49,16 +63,24 @@ ChartPanel::ChartPanel(ledger::Session& session, Dialogs& dialogs, QWidget* pare
     connect(add, &QAction::triggered, this, &ChartPanel::addCategoryRequested);
     connect(version, &QPushButton::clicked, this, &ChartPanel::versionCheckRequested);
     connect(changes, &QPushButton::clicked, this, &ChartPanel::undoListRequested);
+    connect(backup, &QPushButton::clicked, this, &ChartPanel::backupRequested);
+    connect(restore, &QPushButton::clicked, this, &ChartPanel::restoreRequested);
     connectGuarded(m_breakDay, &QSpinBox::textChanged, this, m_dialogs, [this] { DBAdvSpinEdit1Change(); });
 }
 
-void ChartPanel::showBreakDay(int day) {
+void ChartPanel::showDatabaseFolder(const QString& folder) {
+    m_folder->setText(QStringLiteral("Databasen finns i %1").arg(QDir::toNativeSeparators(folder)));
+}
+
+void ChartPanel::showBreakDay(int day, bool writeBack) {
+    m_showingUnusedBreakDay = !writeBack;
     m_breakDay->setValue(day);
+    m_showingUnusedBreakDay = false;
 }
 
 // A text that is no integer (an emptied control) writes the minimum. Nothing is written before start-up.
 void ChartPanel::DBAdvSpinEdit1Change() {
-    if (m_session.directory().isEmpty())
+    if (m_session.directory().isEmpty() || m_showingUnusedBreakDay)
         return;
     bool ok = false;
     int day = m_breakDay->text().trimmed().toInt(&ok);

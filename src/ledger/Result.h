@@ -26,6 +26,7 @@ enum class Refusal {
     NothingToRedo,    // no change taken back to make again
     ChangedElsewhere, // a row the change wrote was changed outside the program since
     StillUsed,        // a row the change would remove is used by rows added since
+    DamagedCopy,      // a backup copy that cannot be restored (damaged, or of a newer version)
 };
 
 // An operation's outcome: a value, or the refusal that stopped it before anything was written.

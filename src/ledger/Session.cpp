@@ -27,6 +27,7 @@ void Session::open(const QString& directory) {
         if (QDir(directory).exists())
             m_lock.acquire(directory);
         const bool copiedToday = store::hasBackupOf(directory, now().date());
+        m_firstStartToday = !copiedToday;
         database.open(directory, copiedToday ? store::Database::Check::Small : store::Database::Check::Whole);
         for (store::Table* table : {&konto, &inkomst, &utgift, &kontoplan, &period})
             table->open();
@@ -38,6 +39,16 @@ void Session::open(const QString& directory) {
         throw store::Error(QStringLiteral("Slantvis kan inte öppna sin databas i %1.\n\n%2")
                                .arg(QDir::toNativeSeparators(directory), e.message()));
     }
+}
+
+void Session::reopenTables() {
+    store::upgradeSchema(database);
+    store::rowhistory::install(database, recordedTables());
+    for (store::Table* table : {&konto, &inkomst, &utgift, &kontoplan, &period}) {
+        table->close();
+        table->open();
+    }
+    announce(kEverything);
 }
 
 void Session::close() {
@@ -55,10 +66,13 @@ QString Session::backUpToday() {
 
 std::optional<int> Session::readBreakDay() {
     store::Settings file(settingsPath());
-    if (!file.exists())
+    m_settingsKind = file.kind();
+    if (m_settingsKind == store::FileKind::Missing)
         return std::nullopt;
     m_settings.emplace(std::move(file));
     m_breakDay = m_settings->readBreakDay();
+    if (m_settingsKind == store::FileKind::Regular)
+        store::tightenMode(settingsPath(), 0600);
     return m_breakDay;
 }
 

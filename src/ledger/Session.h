@@ -3,6 +3,7 @@
 #include "ledger/Clock.h"
 #include "store/BudgetMonth.h"
 #include "store/Database.h"
+#include "store/Files.h"
 #include "store/InstanceLock.h"
 #include "store/Settings.h"
 #include "store/Table.h"
@@ -43,6 +44,9 @@ public:
     void open(const QString& directory);
     void close();
     bool isOpen() const { return database.isOpen(); }
+    // After the database file was replaced under the open connection (a restore): the side tables brought up to
+    // date, every table read again, every view told.
+    void reopenTables();
     const QString& directory() const { return m_directory; }
     QString settingsPath() const;
 
@@ -63,6 +67,9 @@ public:
     // the key is missing or no integer) and keeps it for this run. Nothing without the file: the break day stays 0.
     std::optional<int> readBreakDay();
     int breakDay() const { return m_breakDay; }
+    // What data.ini was when the break day was read: anything but a regular file is neither read nor written
+    // through (the break day is then the default).
+    store::FileKind settingsKind() const { return m_settingsKind; }
     // Writes the break day to data.ini for the next start, creating the file when it did not exist; this run
     // keeps the break day it read. Throws store::Error "Unable to write to <path>".
     void writeBreakDay(int day);
@@ -72,6 +79,9 @@ public:
     void setBudgetMonthOf(const QDate& date);
     // The budget month of today.
     void setBudgetMonthToToday() { setBudgetMonthOf(now().date()); }
+
+    // No copy of today's database existed when it was opened: the day's first start.
+    bool firstStartToday() const { return m_firstStartToday; }
 
     // The program's version number, set at start-up.
     int versionNumber = 0;
@@ -88,6 +98,8 @@ private:
     QString m_directory;
     std::optional<store::Settings> m_settings; // present when data.ini existed at start-up
     int m_breakDay = 0;
+    store::FileKind m_settingsKind = store::FileKind::Missing;
+    bool m_firstStartToday = false;
     store::BudgetMonth m_budgetMonth;
 };
 

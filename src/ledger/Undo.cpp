@@ -107,10 +107,29 @@ Result<QString> replay(Session& session, Direction direction) {
         runNoted(db, *mark);
     }
     transaction.commit();
-    // The rows were written around the tables: each reads them again.
-    for (store::Table* table : {&session.konto, &session.inkomst, &session.utgift, &session.kontoplan, &session.period})
-        table->refresh();
-    session.announce(kEverything);
+    // The rows were written around the tables: those written read them again, and the views that show them follow.
+    Changes changed;
+    for (const RowChange& row : rows) {
+        if (row.table == QLatin1String("Konto2"))
+            changed |= Change::Accounts;
+        else if (row.table == QLatin1String("Inkomst") || row.table == QLatin1String("Utgift") ||
+                 row.table == QLatin1String("ImportedText")) // the bank texts shown with the entries
+            changed |= Change::Entries;
+        else if (row.table == QLatin1String("Period"))
+            changed |= Change::Recurring;
+        else if (row.table == QLatin1String("Kontoplan"))
+            changed |= row.before.isEmpty() || row.after.isEmpty() ? Change::Chart : Change::Budget;
+        else
+            changed |= kEverything;
+    }
+    const std::pair<Change, store::Table*> tables[] = {
+        {Change::Accounts, &session.konto},   {Change::Entries, &session.inkomst},
+        {Change::Entries, &session.utgift},   {Change::Chart, &session.kontoplan},
+        {Change::Budget, &session.kontoplan}, {Change::Recurring, &session.period}};
+    for (const auto& [kind, table] : tables)
+        if (changed.testFlag(kind))
+            table->refresh();
+    session.announce(changed);
     return {Refusal::None, description};
 }
 

@@ -33,8 +33,43 @@ std::int64_t wholeUnits(Amount amount) {
 
 namespace {
 
-bool isIgnoredSeparator(QChar c, QStringView group) {
+bool isGroupSeparator(QChar c, QStringView group) {
     return c == QLatin1Char(' ') || c == QChar(0x00A0) || c == QChar(0x202F) || (group.size() == 1 && c == group[0]);
+}
+
+bool isBlank(QChar c) {
+    return c == QLatin1Char(' ') || c == QChar(0x00A0) || c == QChar(0x202F) || c == QLatin1Char('\t');
+}
+
+QStringView trimmedBlanks(QStringView text) {
+    while (!text.isEmpty() && isBlank(text.front()))
+        text = text.mid(1);
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
+    return text;
+}
+
+// The whole-number part without its group separators, or nothing when a separator stands anywhere but between
+// groups of three digits ("1 234 567", not "12 34" nor "1234 567").
+std::optional<QString> withoutGrouping(QStringView whole, QStringView group) {
+    QString digits;
+    digits.reserve(whole.size());
+    qsizetype groupLength = 0;
+    bool grouped = false;
+    for (const QChar c : whole) {
+        if (isGroupSeparator(c, group)) {
+            if (groupLength == 0 || (grouped && groupLength != 3) || (!grouped && groupLength > 3))
+                return std::nullopt;
+            grouped = true;
+            groupLength = 0;
+            continue;
+        }
+        digits.append(c);
+        ++groupLength;
+    }
+    if (grouped && groupLength != 3)
+        return std::nullopt;
+    return digits;
 }
 
 } // namespace
@@ -45,23 +80,23 @@ ParsedAmount parseAmount(QStringView text, const QLocale& locale) {
     const QString minus = locale.negativeSign();
     const QString plus = locale.positiveSign();
 
-    QString cleaned;
-    cleaned.reserve(text.size());
-    for (QChar c : text) {
-        if (!isIgnoredSeparator(c, group) && c != QLatin1Char('\t'))
-            cleaned.append(c);
-    }
-    if (cleaned.isEmpty())
+    QStringView rest = trimmedBlanks(text);
+    if (rest.isEmpty())
         return {ParseStatus::Empty, 0};
-
-    QStringView rest(cleaned);
     bool negative = false;
     if (rest.startsWith(minus) || rest.startsWith(QLatin1Char('-')) || rest.startsWith(QChar(0x2212))) {
         negative = true;
-        rest = rest.mid(rest.startsWith(minus) ? minus.size() : 1);
+        rest = trimmedBlanks(rest.mid(rest.startsWith(minus) ? minus.size() : 1));
     } else if (rest.startsWith(plus) || rest.startsWith(QLatin1Char('+'))) {
-        rest = rest.mid(rest.startsWith(plus) ? plus.size() : 1);
+        rest = trimmedBlanks(rest.mid(rest.startsWith(plus) ? plus.size() : 1));
     }
+    // Group separators count only where they group thousands; anywhere else the text is not an amount.
+    const qsizetype point = rest.indexOf(decimal);
+    const std::optional<QString> whole = withoutGrouping(point < 0 ? rest : rest.left(point), group);
+    if (!whole)
+        return {ParseStatus::Invalid, 0};
+    const QString cleaned = point < 0 ? *whole : *whole + rest.mid(point).toString();
+    rest = cleaned;
 
     // Digits before and after the decimal separator, kept exactly.
     unsigned __int128 units = 0;

@@ -1,13 +1,16 @@
 #include "store/Database.h"
 
 #include "store/Amount.h"
+#include "store/Files.h"
 #include "store/RowHistory.h"
 #include "store/Schema.h"
 #include "store/Table.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <sqlite3.h>
 #include <tuple>
@@ -30,9 +33,17 @@ void roundHalfEvenFunction(sqlite3_context* context, int argc, sqlite3_value** a
     sqlite3_result_int64(context, divideHalfEven(sqlite3_value_int64(argv[0]), divisor));
 }
 
-// What an SQLite result code means to the user, or nothing when its own text has to do.
-QString swedishReason(int code) {
-    switch (code & 0xFF) {
+// What an SQLite result code means to the user, or nothing when its own text has to do. A failed read or write
+// says why when the system told SQLite (`systemError`, an errno).
+QString swedishReason(int code, int systemError) {
+    const int primary = code & 0xFF;
+    if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL) {
+        if (systemError == ENOSPC || systemError == EDQUOT)
+            return QStringLiteral("disken är full");
+        if (systemError == EROFS)
+            return QStringLiteral("disken är skrivskyddad");
+    }
+    switch (primary) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         return QStringLiteral("databasfilen är skadad");
@@ -53,16 +64,29 @@ QString swedishReason(int code) {
     }
 }
 
-// "Databasfel: <reason> (<SQLite's own words>)".
-QString databaseError(int code, const char* message) {
-    const QString own = QString::fromUtf8(message ? message : "okänt fel");
-    const QString reason = swedishReason(code);
-    return reason.isEmpty() ? QStringLiteral("Databasfel: %1").arg(own)
-                            : QStringLiteral("Databasfel: %1 (%2).").arg(reason, own);
+int systemErrorOf(sqlite3* db) {
+    return db ? sqlite3_system_errno(db) : 0;
 }
 
+// "Databasfel: <reason>." for the common failures, "Databasfel: <SQLite's own words>" for the rest.
+QString databaseError(int code, const char* message, int systemError) {
+    const QString reason = swedishReason(code, systemError);
+    return reason.isEmpty() ? QStringLiteral("Databasfel: %1").arg(QString::fromUtf8(message ? message : "okänt fel"))
+                            : QStringLiteral("Databasfel: %1.").arg(reason);
+}
+
+} // namespace
+
+QString failureReason(int code, const char* ownWords, int systemError) {
+    const QString reason = swedishReason(code, systemError);
+    return reason.isEmpty() ? QString::fromUtf8(ownWords ? ownWords : "okänt fel") : reason;
+}
+
+namespace {
+
 // "ok", or what is wrong: a file that is not a database, is cut short or has damaged pages. Only reads.
-QString quickCheck(sqlite3* db, const char* pragma, int* code) {
+QString quickCheck(sqlite3* db, const char* pragma, int* code, int* systemError) {
+    *systemError = 0;
     sqlite3_stmt* stmt = nullptr;
     *code = sqlite3_prepare_v2(db, pragma, -1, &stmt, nullptr);
     QString result;
@@ -78,6 +102,7 @@ QString quickCheck(sqlite3* db, const char* pragma, int* code) {
     }
     if (result.isEmpty())
         result = QString::fromUtf8(sqlite3_errmsg(db));
+    *systemError = systemErrorOf(db);
     sqlite3_finalize(stmt);
     return result;
 }
@@ -97,20 +122,34 @@ void Database::open(const QString& directory, Check check) {
         throw Error(QStringLiteral("Databaskatalogen %1 finns inte.").arg(QDir::toNativeSeparators(directory)));
     const QString path = QDir(directory).filePath(fileName());
     const QString shownPath = QDir::toNativeSeparators(path);
-    const QFileInfo fileInfo(path);
-    if (!fileInfo.exists())
+    // The database and the files SQLite keeps beside it are regular files found at their own names: SQLite would
+    // follow a link and put its journal beside the link's target, or read and write a device.
+    const FileKind kind = fileKindOf(path);
+    if (kind == FileKind::Missing)
         throw Error(QStringLiteral("Databasfilen %1 saknas.").arg(shownPath));
+    if (kind != FileKind::Regular)
+        throw Error(notRegularMessage(QStringLiteral("Databasfilen"), path, kind));
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const QString beside = path + QLatin1String(suffix);
+        const FileKind besideKind = fileKindOf(beside);
+        if (besideKind != FileKind::Missing && besideKind != FileKind::Regular)
+            throw Error(notRegularMessage(QStringLiteral("Filen"), beside, besideKind));
+    }
     const QString restore = QStringLiteral("Återställ den senaste säkerhetskopian från %1 om det finns någon.")
                                 .arg(QDir::toNativeSeparators(QDir(directory).filePath(QStringLiteral("Backup"))));
     // SQLite would take an empty file for a new database and write one into it.
-    if (fileInfo.isFile() && fileInfo.size() == 0)
+    if (QFileInfo(path).size() == 0)
         throw Error(QStringLiteral("Databasfilen %1 är tom. %2").arg(shownPath, restore));
+    // Owner-only, whatever an earlier copy or umask left; SQLite gives its -wal and -shm the database's mode.
+    tightenMode(directory, 0700, true);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        tightenMode(path + QLatin1String(suffix), 0600);
 
     sqlite3* db = nullptr;
     const int rc =
-        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const QString reason = databaseError(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        const QString reason = databaseError(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), systemErrorOf(db));
         sqlite3_close(db);
         throw Error(QStringLiteral("Databasfilen %1 kan inte öppnas. %2").arg(shownPath, reason));
     }
@@ -125,14 +164,15 @@ void Database::open(const QString& directory, Check check) {
             QStringLiteral("Databasfilen %1 är skrivskyddad. Slantvis måste kunna skriva i den.").arg(shownPath));
     }
     int code = SQLITE_OK;
+    int systemError = 0;
     QString found;
     if (check == Check::Whole) {
-        found = quickCheck(m_db, "PRAGMA quick_check(1)", &code);
+        found = quickCheck(m_db, "PRAGMA quick_check(1)", &code, &systemError);
     } else {
         // The schema first: a table that is not there is the caller's to report, not damage.
         for (const char* pragma : {"PRAGMA quick_check(sqlite_schema)", "PRAGMA quick_check(Konto2)",
                                    "PRAGMA quick_check(Kontoplan)", "PRAGMA quick_check(Period)"}) {
-            found = quickCheck(m_db, pragma, &code);
+            found = quickCheck(m_db, pragma, &code, &systemError);
             if (code != SQLITE_OK && !found.startsWith(QLatin1String("no such table")))
                 break;
             code = SQLITE_OK;
@@ -143,8 +183,13 @@ void Database::open(const QString& directory, Check check) {
         const int primary = code & 0xFF;
         if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
             throw Error(QStringLiteral("Databasfilen %1 är skadad och kan inte användas. %2").arg(shownPath, restore));
+        // Reading a database in WAL mode needs room for its -wal and -shm files beside it.
+        if (swedishReason(code, systemError) == QStringLiteral("disken är full"))
+            throw Error(QStringLiteral("Databasfilen %1 kan inte användas: disken är full. Frigör utrymme på disken "
+                                       "och starta Slantvis igen.")
+                            .arg(shownPath));
         throw Error(QStringLiteral("Databasfilen %1 kan inte läsas. %2")
-                        .arg(shownPath, databaseError(code, found.toUtf8().constData())));
+                        .arg(shownPath, databaseError(code, found.toUtf8().constData(), systemError)));
     }
     // A file a newer program has added to cannot be known to be kept right: it is left as it is.
     int version = 0;
@@ -195,10 +240,9 @@ void Database::close() {
 void Database::fail(const QString& what) const {
     if (!m_db)
         throw Error(QStringLiteral("%1: databasen är inte öppen").arg(what));
-    const QString reason = swedishReason(sqlite3_extended_errcode(m_db));
-    const QString own = QString::fromUtf8(sqlite3_errmsg(m_db));
-    throw Error(reason.isEmpty() ? QStringLiteral("%1: %2").arg(what, own)
-                                 : QStringLiteral("%1: %2 (%3).").arg(what, reason, own));
+    const QString reason = swedishReason(sqlite3_extended_errcode(m_db), systemErrorOf(m_db));
+    throw Error(reason.isEmpty() ? QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(m_db)))
+                                 : QStringLiteral("%1: %2.").arg(what, reason));
 }
 
 void Database::exec(const char* sql) {
@@ -207,7 +251,7 @@ void Database::exec(const char* sql) {
     char* message = nullptr;
     const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
-        const QString text = databaseError(rc, message);
+        const QString text = databaseError(rc, message, systemErrorOf(m_db));
         sqlite3_free(message);
         throw Error(text);
     }
@@ -422,13 +466,25 @@ void Statement::bindNull(int index) {
     sqlite3_bind_null(m_stmt, index);
 }
 
+void Statement::bindDouble(int index, double value) {
+    sqlite3_bind_double(m_stmt, index, value);
+}
+
+void Statement::bindUtf8(int index, const QByteArray& utf8) {
+    sqlite3_bind_text(m_stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void Statement::bindBlob(int index, const QByteArray& bytes) {
+    sqlite3_bind_blob(m_stmt, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+}
+
 bool Statement::step() {
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    const QString text = databaseError(rc, sqlite3_errmsg(m_db.handle()));
+    const QString text = databaseError(rc, sqlite3_errmsg(m_db.handle()), systemErrorOf(m_db.handle()));
     sqlite3_reset(m_stmt);
     throw Error(text);
 }

@@ -20,6 +20,11 @@ namespace store {
 class Table;
 class Statement;
 
+// Why an SQLite call failed, for a message: the Swedish reason alone for the common failures (disk full, read-only,
+// cannot open, locked, damaged, a failed read or write; `systemError` is the errno SQLite saw, if any), SQLite's
+// own words for the rest.
+QString failureReason(int code, const char* ownWords, int systemError = 0);
+
 // One SQLite file holding the program's tables. Posts are durable when they return (WAL, synchronous FULL).
 class Database final {
 public:
@@ -112,6 +117,10 @@ public:
     void bindText(int index, const QString& text);
     void bindInt(int index, std::int64_t value);
     void bindNull(int index);
+    void bindDouble(int index, double value);
+    // Text given as its UTF-8 bytes, and bytes, bound exactly as they are.
+    void bindUtf8(int index, const QByteArray& utf8);
+    void bindBlob(int index, const QByteArray& bytes);
 
     // Advances to the next result row; false when done.
     bool step();

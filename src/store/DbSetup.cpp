@@ -2,11 +2,13 @@
 
 #include "store/Database.h"
 #include "store/Error.h"
+#include "store/Files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace store {
 
@@ -33,11 +35,15 @@ void makeDatabase(const QString& directory, const QString& dataDirectory, bool w
         throw Error(QStringLiteral("%1 finns redan och lämnas orörd.").arg(directory));
     if (!QDir().mkpath(directory))
         throw Error(QStringLiteral("Katalogen %1 kan inte skapas.").arg(directory));
-    QFile::setPermissions(directory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    tightenMode(directory, 0700, true);
     const QString path = QDir(directory).filePath(Database::fileName());
+    // Created owner-only before SQLite opens it, so its -wal and -shm get the same mode.
+    const int created = createOwnerOnly(path);
+    if (created < 0)
+        throw Error(QStringLiteral("Databasen %1 kan inte skapas.").arg(path));
+    ::close(created);
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         throw Error(QStringLiteral("Databasen %1 kan inte skapas.").arg(path));
     }
@@ -54,12 +60,10 @@ void makeDatabase(const QString& directory, const QString& dataDirectory, bool w
         throw;
     }
     sqlite3_close(db);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     if (withChart) {
         const QString ini = QDir(directory).filePath(QStringLiteral("data.ini"));
-        if (!QFile::copy(QDir(dataDirectory).filePath(QStringLiteral("data.ini")), ini))
+        if (!replaceFileContents(ini, readFile(QDir(dataDirectory).filePath(QStringLiteral("data.ini")))))
             throw Error(QStringLiteral("data.ini kan inte kopieras till %1.").arg(directory));
-        QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
     }
 }
 

@@ -120,12 +120,12 @@ Columns columnsOf(Database& db, const QString& table) {
     Columns columns;
     int keys = 0;
     bool integerKey = false;
-    Statement info(db, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)));
-    while (info.step()) {
-        columns.names << info.textValue(1);
-        if (info.intValue(5) > 0) {
+    KeptStatement info(db, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)));
+    while (info->step()) {
+        columns.names << info->textValue(1);
+        if (info->intValue(5) > 0) {
             ++keys;
-            integerKey = info.textValue(2).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+            integerKey = info->textValue(2).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
         }
     }
     columns.keyIsRowid = keys == 1 && integerKey;
@@ -141,68 +141,64 @@ QString imageExpression(const QStringList& names, const QString& prefix) {
     return QStringLiteral("row_image(%1)").arg(parts.join(QLatin1String(", ")));
 }
 
-void bindValue(sqlite3_stmt* statement, int index, const Value& value) {
+void bindValue(Statement& statement, int index, const Value& value) {
     switch (value.type) {
     case 'I':
-        sqlite3_bind_int64(statement, index, value.integer);
+        statement.bindInt(index, value.integer);
         break;
     case 'R':
-        sqlite3_bind_double(statement, index, value.real);
+        statement.bindDouble(index, value.real);
         break;
     case 'T':
-        sqlite3_bind_text(statement, index, value.bytes.constData(), static_cast<int>(value.bytes.size()),
-                          SQLITE_TRANSIENT);
+        statement.bindUtf8(index, value.bytes);
         break;
     case 'B':
-        sqlite3_bind_blob(statement, index, value.bytes.constData(), static_cast<int>(value.bytes.size()),
-                          SQLITE_TRANSIENT);
+        statement.bindBlob(index, value.bytes);
         break;
     default:
-        sqlite3_bind_null(statement, index);
+        statement.bindNull(index);
     }
 }
 
-// Runs `sql` with the values bound from 1 and `rowid` after them.
+// Runs the kept statement `sql` with the values bound from 1 and `rowid` after them.
 void run(Database& db, const QString& sql, const std::vector<Value>& values, std::int64_t rowid) {
-    sqlite3_stmt* statement = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(db.handle(), utf8.constData(), static_cast<int>(utf8.size()), &statement, nullptr) !=
-        SQLITE_OK)
-        db.fail(QStringLiteral("Databasfel"));
+    KeptStatement statement(db, sql);
     int index = 1;
     for (const Value& value : values)
-        bindValue(statement, index++, value);
-    sqlite3_bind_int64(statement, index, rowid);
-    const int rc = sqlite3_step(statement);
-    sqlite3_finalize(statement);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-        db.fail(QStringLiteral("Databasfel"));
+        bindValue(*statement, index++, value);
+    if (sql.contains(QStringLiteral("?%1").arg(index)))
+        statement->bindInt(index, rowid);
+    statement->step();
 }
 
 // A key written back is no longer missing.
 void takeOffMissingKeys(Database& db, const QString& table, std::int64_t rowid) {
-    Statement range(db, QStringLiteral("SELECT rowid, FromKey, ToKey FROM MissingKeys WHERE TableName = ?1 AND "
-                                       "FromKey <= ?2 AND ToKey >= ?2"));
-    range.bindText(1, table);
-    range.bindInt(2, rowid);
-    if (!range.step())
-        return;
-    const std::int64_t entry = range.intValue(0);
-    const std::int64_t from = range.intValue(1);
-    const std::int64_t to = range.intValue(2);
-    range.reset();
-    Statement remove(db, QStringLiteral("DELETE FROM MissingKeys WHERE rowid = ?1"));
-    remove.bindInt(1, entry);
-    remove.step();
-    Statement add(db, QStringLiteral("INSERT INTO MissingKeys (TableName, FromKey, ToKey) VALUES (?1, ?2, ?3)"));
+    std::int64_t entry = 0;
+    std::int64_t from = 0;
+    std::int64_t to = 0;
+    {
+        KeptStatement range(db, QStringLiteral("SELECT rowid, FromKey, ToKey FROM MissingKeys WHERE TableName = ?1 "
+                                               "AND FromKey <= ?2 AND ToKey >= ?2"));
+        range->bindText(1, table);
+        range->bindInt(2, rowid);
+        if (!range->step())
+            return;
+        entry = range->intValue(0);
+        from = range->intValue(1);
+        to = range->intValue(2);
+    }
+    KeptStatement remove(db, QStringLiteral("DELETE FROM MissingKeys WHERE rowid = ?1"));
+    remove->bindInt(1, entry);
+    remove->step();
     for (const auto& [low, high] : {std::pair{from, rowid - 1}, std::pair{rowid + 1, to}}) {
         if (low > high)
             continue;
-        add.reset();
-        add.bindText(1, table);
-        add.bindInt(2, low);
-        add.bindInt(3, high);
-        add.step();
+        KeptStatement add(db,
+                          QStringLiteral("INSERT INTO MissingKeys (TableName, FromKey, ToKey) VALUES (?1, ?2, ?3)"));
+        add->bindText(1, table);
+        add->bindInt(2, low);
+        add->bindInt(3, high);
+        add->step();
     }
 }
 
@@ -260,12 +256,12 @@ std::int64_t recordInserted(Database& db, const QString& table, std::int64_t cha
 
 QByteArray imageOf(Database& db, const QString& table, std::int64_t rowid) {
     const Columns columns = columnsOf(db, table);
-    Statement query(db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
-                            .arg(imageExpression(columns.names, QString()), quoted(table)));
-    query.bindInt(1, rowid);
-    if (!query.step())
+    KeptStatement query(db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
+                                .arg(imageExpression(columns.names, QString()), quoted(table)));
+    query->bindInt(1, rowid);
+    if (!query->step())
         return {};
-    QByteArray image = query.blobValue(0);
+    QByteArray image = query->blobValue(0);
     // A row of no columns cannot be: an image is never empty for a stored row.
     return image.isEmpty() ? QByteArray(1, 'N') : image;
 }

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+class QCoreApplication;
+class QFontMetrics;
+
 // Messages to the user: one small service every window uses, so that tests can record the texts and answer the
 // questions.
 class Dialogs {
@@ -21,3 +24,13 @@ public:
     void information(const QString& text) override;
     void error(const QString& text) override;
 };
+
+// A message as its box shows it: a lone carriage return (how some messages join their two lines) breaks the
+// line, and a text of too many lines, a line of too many characters or a run without a place to break that is
+// wider than `widest` pixels (measured with `metrics`) is shortened in its middle with "…". Only the box shows it
+// so; the text itself is unchanged.
+QString shownMessageText(const QString& text, const QFontMetrics& metrics, int widest);
+
+// Qt's own texts (the buttons of message boxes and other dialogs) in Swedish, whatever the system's language:
+// Qt's Swedish catalogue (Debian qt6-translations-l10n) where installed, and the standard buttons' texts.
+void useSwedishQtTexts(QCoreApplication& app);

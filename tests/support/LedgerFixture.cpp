@@ -3,6 +3,7 @@
 #include "store/DbSetup.h"
 
 #include <QLocale>
+#include <QStringList>
 #include <sqlite3.h>
 
 namespace {
@@ -54,6 +55,28 @@ QVariant TempDatabase::scalar(const QString& query) const {
     QVariant value;
     runSql(dbFile(), query, &value);
     return value;
+}
+
+QString TempDatabase::dump() const {
+    sqlite3* handle = nullptr;
+    sqlite3_open_v2(dbFile().toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    QStringList lines;
+    for (const char* table : {"Konto2", "Inkomst", "Utgift", "Kontoplan", "Period"}) {
+        sqlite3_stmt* rows = nullptr;
+        sqlite3_prepare_v2(handle, QByteArray("SELECT rowid, * FROM ").append(table).append(" ORDER BY rowid"), -1,
+                           &rows, nullptr);
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            QStringList values{QString::fromLatin1(table)};
+            for (int i = 0; i < sqlite3_column_count(rows); ++i)
+                values << QStringLiteral("%1:%2")
+                              .arg(sqlite3_column_type(rows, i))
+                              .arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows, i))));
+            lines << values.join(u'|');
+        }
+        sqlite3_finalize(rows);
+    }
+    sqlite3_close(handle);
+    return lines.join(u'\n');
 }
 
 void useTestLocale() {

@@ -24,6 +24,8 @@ public:
     void sql(const QString& statement) const;
     // The first column of the first row of a query, or an invalid value.
     QVariant scalar(const QString& query) const;
+    // Every row of the five tables with its key, each value with its type: equal dumps, equal tables.
+    QString dump() const;
 
 private:
     QTemporaryDir m_dir;

@@ -8,8 +8,28 @@
 #include <QSet>
 #include <QTimer>
 
+void RecordingDialogs::warning(const QString& text) {
+    messages.push_back({QStringLiteral("warning"), text});
+    if (showBoxes)
+        m_boxes.warning(text);
+}
+
+void RecordingDialogs::information(const QString& text) {
+    messages.push_back({QStringLiteral("information"), text});
+    if (showBoxes)
+        m_boxes.information(text);
+}
+
+void RecordingDialogs::error(const QString& text) {
+    messages.push_back({QStringLiteral("error"), text});
+    if (showBoxes)
+        m_boxes.error(text);
+}
+
 bool RecordingDialogs::question(const QString& text) {
     messages.push_back({QStringLiteral("question"), text});
+    if (showBoxes)
+        return m_boxes.question(text);
     if (answers.empty())
         return true;
     const bool answer = answers.front();
@@ -67,6 +87,26 @@ void TestProgram::start(std::function<void(QWidget*)> onModal) {
     watcher.start();
     m_flow->start();
     watcher.stop();
+}
+
+StartedProgram::StartedProgram(const QString& dbDir, const QDateTime& now) {
+    clock.current = now;
+    session = std::make_unique<ledger::Session>(clock);
+    flow = std::make_unique<WindowFlow>(*session, dialogs, urlOpener, dbDir, 1);
+    flow->createWindows();
+    QTimer watcher;
+    watcher.setInterval(5);
+    QObject::connect(&watcher, &QTimer::timeout, &watcher, [] {
+        if (QWidget* modal = shownModal())
+            modal->close();
+    });
+    watcher.start();
+    started = flow->start();
+}
+
+StartedProgram::~StartedProgram() {
+    flow.reset();
+    session.reset();
 }
 
 void whenModalShows(std::function<void(QWidget*)> action) {

@@ -12,7 +12,8 @@
 
 class TForm1;
 
-// Records every message and answers questions from a queue (Yes when the queue is empty).
+// Records every message and answers questions from a queue (Yes when the queue is empty). With `showBoxes` it
+// also shows each message in the program's own message box, and a question takes the box's answer.
 class RecordingDialogs final : public Dialogs {
 public:
     struct Message {
@@ -20,10 +21,10 @@ public:
         QString text;
     };
 
-    void warning(const QString& text) override { messages.push_back({QStringLiteral("warning"), text}); }
+    void warning(const QString& text) override;
     bool question(const QString& text) override;
-    void information(const QString& text) override { messages.push_back({QStringLiteral("information"), text}); }
-    void error(const QString& text) override { messages.push_back({QStringLiteral("error"), text}); }
+    void information(const QString& text) override;
+    void error(const QString& text) override;
 
     QStringList texts() const;
     QString last() const { return messages.empty() ? QString() : messages.back().text; }
@@ -31,6 +32,10 @@ public:
 
     std::vector<Message> messages;
     std::deque<bool> answers;
+    bool showBoxes = false;
+
+private:
+    MessageBoxDialogs m_boxes;
 };
 
 class RecordingUrlOpener final : public UrlOpener {
@@ -70,6 +75,19 @@ private:
     TempDatabase m_db;
     std::unique_ptr<ledger::Session> m_session;
     std::unique_ptr<WindowFlow> m_flow;
+};
+
+// Another program started on `dbDir` the way main starts one (windows, start-up, main window), at `now`.
+struct StartedProgram {
+    explicit StartedProgram(const QString& dbDir, const QDateTime& now = QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
+    ~StartedProgram();
+
+    RecordingDialogs dialogs;
+    FakeClock clock;
+    RecordingUrlOpener urlOpener;
+    std::unique_ptr<ledger::Session> session;
+    std::unique_ptr<WindowFlow> flow;
+    bool started = false;
 };
 
 // The child of `root` named `name`; ends the test run when there is none, naming what was looked for.

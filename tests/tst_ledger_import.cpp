@@ -1,11 +1,13 @@
 // Reading the banks' files and booking them: every recognised format, hostile files, duplicates, rules, undo.
 #include "LedgerFixture.h"
+#include "ledger/Backups.h"
 #include "ledger/Undo.h"
 #include "ledger/import/BankValues.h"
 #include "ledger/import/Import.h"
 #include "ledger/import/StatementFile.h"
 #include "store/DateText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -492,6 +494,20 @@ private slots:
         f.open();
         QCOMPARE(f.importFile(fixture(QStringLiteral("icabanken.csv"))).booked, 2);
         QCOMPARE(bankTextOf(f.session, EntryKind::Expense, 1), QStringLiteral("ICA NARA HEMMA"));
+    }
+
+    void importAfterRestoringACopyWithoutImportTables_isTakenBackWhole() {
+        Fixture f;
+        LedgerFixture old; // a file never opened by this version: no side tables
+        old.db.sql(QStringLiteral("INSERT INTO Konto2 (Konto, Knamn, Ksumma, Kdebit) VALUES (1, 'Gammal', 0, 'D')"));
+        const QString copy = f.session.directory() + QStringLiteral("/Backup/slantvis-2020-01-01.db");
+        QDir().mkpath(f.session.directory() + QStringLiteral("/Backup"));
+        QVERIFY(QFile::copy(old.db.dbFile(), copy));
+        QVERIFY(ledger::restoreBackup(f.session, copy).ok());
+        const QString before = dump(f.db);
+        QCOMPARE(f.importFile(fixture(QStringLiteral("icabanken.csv"))).booked, 2);
+        QVERIFY(ledger::undo(f.session).ok());
+        QCOMPARE(dump(f.db), before);
     }
 
     void unknownCsv_needsItsLayout_whichIsRememberedByItsHeader() {

@@ -392,7 +392,8 @@ QString writeStatement(const QString& directory, int rows) {
 
 // An import of 10,000 rows into the big database, as the import window's button runs it: the rows planned (which are
 // booked already, their categories) and written as one change. The reference writes the same entry rows, their
-// bank texts and the balance as one plain transaction. Each run is undone before the next, outside the timing.
+// bank texts and the balance as one plain transaction; a second reference adds the undo log's images of those rows,
+// which the import writes in the same transaction. Each run is undone before the next, outside the timing.
 void benchImport(Running& running, const QString& workDirectory) {
     ledger::Session& p = running.session;
     // The import is opened from the Utgift tab: its grid has shown the table and follows the writes.
@@ -409,6 +410,7 @@ void benchImport(Running& running, const QString& workDirectory) {
     std::vector<double> written;
     std::vector<double> references;
     std::vector<double> undone;
+    std::vector<double> imaged;
     for (int run = 0; run < 5; ++run) {
         timer.restart();
         std::vector<ledger::import::PlannedRow> plan = ledger::import::planImport(p, account, statement.rows);
@@ -425,23 +427,18 @@ void benchImport(Running& running, const QString& workDirectory) {
             std::fprintf(stderr, "undo of the import refused\n");
         undone.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
 
-        const std::int64_t lastUt = [&] {
-            store::Statement max(p.database, QStringLiteral("SELECT IFNULL(MAX(Id), 0) FROM Utgift"));
-            max.step();
-            return max.intValue(0);
-        }();
-        const std::int64_t lastIn = [&] {
-            store::Statement max(p.database, QStringLiteral("SELECT IFNULL(MAX(Id), 0) FROM Inkomst"));
-            max.step();
-            return max.intValue(0);
-        }();
-        const std::int64_t lastText = [&] {
-            store::Statement max(p.database, QStringLiteral("SELECT IFNULL(MAX(rowid), 0) FROM ImportedText"));
-            max.step();
-            return max.intValue(0);
-        }();
-        timer.restart();
-        {
+        // The references, plain and with the undo log's images of the same rows, alternating with the import.
+        for (const bool withImages : {false, true}) {
+            const auto highest = [&](const char* sql) {
+                store::Statement max(p.database, QString::fromLatin1(sql));
+                max.step();
+                return max.intValue(0);
+            };
+            const std::int64_t lastUt = highest("SELECT IFNULL(MAX(Id), 0) FROM Utgift");
+            const std::int64_t lastIn = highest("SELECT IFNULL(MAX(Id), 0) FROM Inkomst");
+            const std::int64_t lastText = highest("SELECT IFNULL(MAX(rowid), 0) FROM ImportedText");
+            const std::int64_t lastImage = highest("SELECT IFNULL(MAX(Id), 0) FROM UndoRow");
+            timer.restart();
             store::Transaction transaction(p.database);
             store::Statement expense(p.database, QStringLiteral("INSERT INTO Utgift (UtDatum, UtKonto, UtYear, "
                                                                 "UtMonth, UtSumma, UtPKonto) VALUES (?1, ?2, ?3, ?4, "
@@ -476,14 +473,31 @@ void benchImport(Running& running, const QString& workDirectory) {
                                      QStringLiteral("UPDATE Konto2 SET Ksumma = Ksumma + ?1 WHERE Konto = 1"));
             balance.bindInt(1, sum);
             balance.step();
+            if (withImages) {
+                for (const QString& sql :
+                     {QStringLiteral("INSERT INTO UndoRow (Change, TableName, RowKey, Before, After) SELECT 0, "
+                                     "'Utgift', Id, NULL, row_image(Id, UtDatum, UtKonto, UtYear, UtMonth, UtSumma, "
+                                     "UtPKonto) FROM Utgift WHERE Id > %1")
+                          .arg(lastUt),
+                      QStringLiteral("INSERT INTO UndoRow (Change, TableName, RowKey, Before, After) SELECT 0, "
+                                     "'Inkomst', Id, NULL, row_image(Id, InDatum, InKonto, InYear, InMonth, InSumma, "
+                                     "InTyp) FROM Inkomst WHERE Id > %1")
+                          .arg(lastIn),
+                      QStringLiteral("INSERT INTO UndoRow (Change, TableName, RowKey, Before, After) SELECT 0, "
+                                     "'ImportedText', rowid, NULL, row_image(EntryTable, EntryId, Account, BookedOn, "
+                                     "Amount, BankText) FROM ImportedText WHERE rowid > %1")
+                          .arg(lastText)})
+                    plainQuery(p.database, sql);
+            }
             transaction.commit();
-            references.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+            (withImages ? imaged : references).push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
             // Taken out again, outside the timing.
             store::Transaction cleanup(p.database);
             for (const QString& sql :
                  {QStringLiteral("DELETE FROM Utgift WHERE Id > %1").arg(lastUt),
                   QStringLiteral("DELETE FROM Inkomst WHERE Id > %1").arg(lastIn),
                   QStringLiteral("DELETE FROM ImportedText WHERE rowid > %1").arg(lastText),
+                  QStringLiteral("DELETE FROM UndoRow WHERE Id > %1").arg(lastImage),
                   QStringLiteral("UPDATE Konto2 SET Ksumma = Ksumma - %1 WHERE Konto = 1").arg(sum)})
                 plainQuery(p.database, sql);
             cleanup.commit();
@@ -497,6 +511,8 @@ void benchImport(Running& running, const QString& workDirectory) {
     std::printf("%-44s median %9.2f ms\n", "import: 10000 rows planned", plan.median);
     std::printf("%-44s median %9.2f ms\n", "import: undo of the 10000 rows", stats(undone).median);
     report(QStringLiteral("import of 10000 rows, written as one change"), write, stats(references), 1.5);
+    std::printf("%-44s median %9.2f ms | ratio %5.2f\n", "  reference with the undo images, plain",
+                stats(imaged).median, write.median / std::max(stats(imaged).median, 1e-6));
     const double whole = readMs + plan.median + write.median;
     std::printf("%-44s %9.2f ms (target < 1000 ms)%s\n", "import: read, planned and written", whole,
                 whole >= 1000.0 ? "  MISSED" : "");

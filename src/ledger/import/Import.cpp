@@ -6,6 +6,7 @@
 #include "store/DateText.h"
 
 #include <QFileInfo>
+#include <QSignalBlocker>
 #include <map>
 #include <tuple>
 
@@ -173,7 +174,10 @@ Result<ImportOutcome> importRows(Session& session, const QString& accountKey, co
                                                   "excluded.Category"));
     const int breakDay = session.breakDay();
     std::map<std::pair<QString, QString>, QString> learned;
-    // The rows only add to these tables: recorded in one pass each rather than a trigger per row.
+    // The rows only add to these tables: recorded in one pass each rather than a trigger per row. The entry tables
+    // tell their grids once, after the commit, instead of once per row.
+    QSignalBlocker quietIncome(session.inkomst);
+    QSignalBlocker quietExpense(session.utgift);
     recording.recordAppends({QStringLiteral("Inkomst"), QStringLiteral("Utgift"), QStringLiteral("ImportedText")}, [&] {
         for (const PlannedRow& row : planned) {
             if (row.booked)
@@ -232,6 +236,10 @@ Result<ImportOutcome> importRows(Session& session, const QString& accountKey, co
         runNoted(db, *remember);
     }
     transaction.commit();
+    quietIncome.unblock();
+    quietExpense.unblock();
+    emit session.inkomst.rowsChanged();
+    emit session.utgift.rowsChanged();
 
     // What follows only reads: under one lock.
     store::Transaction reads(db, store::Transaction::Kind::Read);

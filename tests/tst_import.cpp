@@ -164,6 +164,10 @@ private slots:
         QCOMPARE(count(t, "SELECT COUNT(*) FROM Inkomst"), 0);
         QCOMPARE(count(t, "SELECT COUNT(*) FROM ImportedText"), 0);
         QCOMPARE(count(t, "SELECT Ksumma FROM Konto2 WHERE Konto = 1"), 10000000);
+        // Shown again, the window sees the rows as new once more.
+        w.show();
+        QCOMPARE(previewRow(w, 0)[ImportPreviewModel::State], QStringLiteral("ny"));
+        w.close();
     }
 
     void badFile_isNamedInAMessage_andUnreadRowsAreListed() {

@@ -171,8 +171,11 @@ ImportWindow::~ImportWindow() = default;
 
 void ImportWindow::showEvent(QShowEvent* event) {
     SecondaryWindow::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         chooseAccount(m_accountKey);
+        // What is booked may have changed since the window was last open (an undo, a delete).
+        guarded(m_dialogs, [this] { plan(); });
+    }
 }
 
 QString ImportWindow::chosenAccount() const {

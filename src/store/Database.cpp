@@ -522,6 +522,15 @@ QString Statement::textValue(int column) const {
     return text ? QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column)) : QString();
 }
 
+QByteArrayView Statement::utf8View(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
+}
+
+int Statement::columnType(int column) const {
+    return sqlite3_column_type(m_stmt, column);
+}
+
 QByteArray Statement::blobValue(int column) const {
     const void* bytes = sqlite3_column_blob(m_stmt, column);
     return bytes ? QByteArray(static_cast<const char*>(bytes), sqlite3_column_bytes(m_stmt, column)) : QByteArray();

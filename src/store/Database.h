@@ -131,6 +131,9 @@ public:
     std::int64_t intValue(int column) const;
     QString textValue(int column) const;
     QByteArray blobValue(int column) const;
+    // A column's text as its UTF-8 bytes, valid until the next step.
+    QByteArrayView utf8View(int column) const;
+    int columnType(int column) const; // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL
     bool isNull(int column) const;
     QString columnName(int column) const;
 

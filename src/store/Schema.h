@@ -11,9 +11,13 @@ class Database;
 //      them all.
 //   2  UndoLog and UndoRow: the changes the user can take back and make again, each with the images of the
 //      rows it wrote (see RowHistory).
-//   3  The indexes and DateTexts that find income and expense rows by their parts (see SearchTables).
+//   3  ImportedText, CategoryRule and CsvMapping: the bank's text kept beside each imported entry row (with
+//      the account, date and signed amount the file gave it, so a file read again books nothing twice), the
+//      categories learned from the user's choices per bank text, and the column mapping of a bank's CSV file
+//      remembered per header shape.
+//   4  The indexes and DateTexts that find income and expense rows by their parts (see SearchTables).
 // A file of a higher version than this program knows is refused before anything is written to it.
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 // The user_version of the open database.
 int schemaVersion(Database& db);

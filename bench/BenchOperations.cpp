@@ -4,13 +4,17 @@
 #include "app/TForm1.h"
 #include "app/WindowFlow.h"
 #include "budget/TDetail.h"
+#include "ledger/EntrySearch.h"
 #include "ledger/Session.h"
 #include "ledger/Undo.h"
 #include "ledger/import/Import.h"
 #include "ledger/import/StatementFile.h"
 #include "store/Database.h"
+#include "store/DateText.h"
 #include "store/DbSetup.h"
 #include "store/Schema.h"
+#include "transactions/EntryPanel.h"
+#include "transactions/FilterBar.h"
 #include "update/VersionPrompt.h"
 #include "widgets/DataGrid.h"
 #include "widgets/Dialogs.h"
@@ -24,6 +28,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QRadioButton>
@@ -258,6 +263,100 @@ void benchScrolling(const QString& dbDirectory) {
                gridStep(f, [&] { child<NavBar>(f, "AdvNavBar1")->setActiveTabIndex(4); }));
     reportStep(QStringLiteral("grids: Budget tab shown"),
                gridStep(f, [&] { child<NavBar>(f, "AdvNavBar1")->setActiveTabIndex(3); }));
+}
+
+// Each kind of filter on the Utgift tab of the big database, from the control changed to the first page drawn;
+// a further letter typed into the text box; and the count and sum of each filter read afresh.
+void benchFilter(Running& running) {
+    TForm1& f = running.flow.form1();
+    ledger::Session& p = running.session;
+    f.resize(900, 640);
+    child<NavBar>(f, "AdvNavBar1")->setActiveTabIndex(2);
+    QApplication::processEvents();
+    auto* panel = child<EntryPanel>(f, "AdvNavBarPanel3");
+    FilterBar* bar = panel->filterBar();
+    const auto typeInto = [&](const char* box, const QString& text) { child<QLineEdit>(*bar, box)->setText(text); };
+    const auto choose = [&](const char* box, const QVariant& data) {
+        auto* combo = child<QComboBox>(*bar, box);
+        combo->setCurrentIndex(combo->findData(data));
+    };
+    struct Kind {
+        QString name;
+        std::function<void()> apply;
+        ledger::EntryFilter filter;
+    };
+    ledger::EntryFilter text;
+    text.text = QStringLiteral("liv");
+    ledger::EntryFilter accountText;
+    accountText.text = QStringLiteral("konto 1");
+    ledger::EntryFilter amount;
+    amount.amountFrom = 1000000;
+    amount.amountTo = 2000000;
+    ledger::EntryFilter dates;
+    dates.dateFrom = QDate(2020, 3, 1);
+    dates.dateTo = QDate(2020, 3, 31);
+    ledger::EntryFilter year;
+    year.year = 2020;
+    ledger::EntryFilter month;
+    month.month = 6;
+    ledger::EntryFilter account;
+    account.accountKey = QStringLiteral("7");
+    ledger::EntryFilter category;
+    category.category = QStringLiteral("4100");
+    const std::vector<Kind> kinds{
+        {QStringLiteral("text in category names"), [&] { typeInto("FilterText", text.text); }, text},
+        {QStringLiteral("text in account names"), [&] { typeInto("FilterText", accountText.text); }, accountText},
+        {QStringLiteral("amount from / to"),
+         [&] {
+             typeInto("FilterAmountFrom", store::plainDecimal(*amount.amountFrom));
+             typeInto("FilterAmountTo", store::plainDecimal(*amount.amountTo));
+         },
+         amount},
+        {QStringLiteral("date from / to, a month"),
+         [&] {
+             typeInto("FilterDateFrom", store::dateText(dates.dateFrom));
+             typeInto("FilterDateTo", store::dateText(dates.dateTo));
+         },
+         dates},
+        {QStringLiteral("budget year"), [&] { choose("FilterYear", year.year); }, year},
+        {QStringLiteral("budget month, every year"), [&] { choose("FilterMonth", month.month); }, month},
+        {QStringLiteral("account"), [&] { choose("FilterAccount", account.accountKey); }, account},
+        {QStringLiteral("category"), [&] { choose("FilterCategory", category.category); }, category},
+    };
+    for (const Kind& kind : kinds) {
+        panel->openFilter();
+        QApplication::processEvents();
+        reportStep(QStringLiteral("filter: %1, first page").arg(kind.name), gridStep(f, kind.apply));
+        panel->closeFilter();
+        QApplication::processEvents();
+    }
+    // Letter by letter, as typed: the worst further letter.
+    panel->openFilter();
+    QApplication::processEvents();
+    double worst = 0;
+    QString typed;
+    for (const QChar letter : QStringLiteral("livsmedel")) {
+        typed += letter;
+        const double ms = gridStep(f, [&] { typeInto("FilterText", typed); });
+        if (typed.size() > 1)
+            worst = std::max(worst, ms);
+    }
+    reportStep(QStringLiteral("filter: a further letter, worst of 8"), worst);
+    panel->closeFilter();
+    QApplication::processEvents();
+    for (const Kind& kind : kinds) {
+        qint64 rows = 0;
+        const Stats measured = timeIt(11, [&] {
+            ledger::EntrySearch search(p, ledger::EntryKind::Expense, kind.filter);
+            rows = search.totals().count;
+        });
+        const bool slow = measured.median >= 100.0;
+        g_slowSteps += slow ? 1 : 0;
+        std::printf("%-44s %9.2f ms (target < 100 ms)%s\n",
+                    qPrintable(QStringLiteral("filter: %1, count and sum (%2 rows)").arg(kind.name).arg(rows)),
+                    measured.median, slow ? "  MISSED" : "");
+        std::fflush(stdout);
+    }
 }
 
 // The Period rows as generated, to make the same rows due again between runs.
@@ -770,6 +869,9 @@ int runSuite(const QString& workDirectory, const QString& only) {
         report(QStringLiteral("undo of an expense, durable"), undo, undoReference, 1.3);
         report(QStringLiteral("redo of an expense, durable"), redo, redoReference, 1.3);
     }
+
+    if (wants("filter"))
+        benchFilter(running);
 
     if (wants("import"))
         benchImport(running, work);

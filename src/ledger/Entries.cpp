@@ -4,7 +4,6 @@
 #include "ledger/Amounts.h"
 #include "ledger/Session.h"
 #include "ledger/Undo.h"
-#include "store/SearchTables.h"
 
 namespace ledger {
 
@@ -45,8 +44,6 @@ void writeEntryRow(Session& session, EntryKind kind, const EntryRow& row) {
     f.table.setAmount(f.amount, row.amount);
     f.table.setText(f.category, row.category);
     f.table.post();
-    // A search by date finds the row at once.
-    store::readNewDateTexts(session.database, session.now().date());
 }
 
 Result<> addEntry(Session& session, const NewEntry& entry) {

@@ -3,8 +3,8 @@
 namespace ledger {
 
 bool EntryFilter::isEmpty() const {
-    return text.trimmed().isEmpty() && !amountFrom && !amountTo && dateFrom.isNull() && dateTo.isNull() &&
-           year == 0 && month == 0 && accountKey.isEmpty() && category.isEmpty();
+    return text.trimmed().isEmpty() && !amountFrom && !amountTo && dateFrom.isNull() && dateTo.isNull() && year == 0 &&
+           month == 0 && accountKey.isEmpty() && category.isEmpty();
 }
 
 QString containsPattern(const QString& text) {

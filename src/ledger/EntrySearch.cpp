@@ -32,8 +32,8 @@ const Columns& columnsOf(EntryKind kind) {
     static const Columns income{QStringLiteral("Inkomst"), QStringLiteral("InDatum"), QStringLiteral("InKonto"),
                                 QStringLiteral("InYear"),  QStringLiteral("InMonth"), QStringLiteral("InSumma"),
                                 QStringLiteral("InTyp")};
-    static const Columns expense{QStringLiteral("Utgift"), QStringLiteral("UtDatum"), QStringLiteral("UtKonto"),
-                                 QStringLiteral("UtYear"), QStringLiteral("UtMonth"), QStringLiteral("UtSumma"),
+    static const Columns expense{QStringLiteral("Utgift"),  QStringLiteral("UtDatum"), QStringLiteral("UtKonto"),
+                                 QStringLiteral("UtYear"),  QStringLiteral("UtMonth"), QStringLiteral("UtSumma"),
                                  QStringLiteral("UtPKonto")};
     return kind == EntryKind::Income ? income : expense;
 }
@@ -314,6 +314,17 @@ qint64 EntrySearch::positionOf(qint64 rowid) {
     }
     m_lastPosition = {rowid, *position};
     return *position;
+}
+
+std::pair<int, int> entryYears(Session& session, EntryKind kind) {
+    const Columns& c = columnsOf(kind);
+    // Each bound is one step down the (year, month) index.
+    store::Statement query(
+        session.database,
+        QStringLiteral("SELECT (SELECT MIN(%1) FROM %2), (SELECT MAX(%1) FROM %2)").arg(c.year, c.table));
+    if (!query.step() || query.isNull(0))
+        return {0, 0};
+    return {static_cast<int>(query.intValue(0)), static_cast<int>(query.intValue(1))};
 }
 
 } // namespace ledger

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ledger/EntryFilter.h"
 #include "ledger/Entries.h"
+#include "ledger/EntryFilter.h"
 
 #include <QVariant>
 #include <map>
@@ -81,5 +81,8 @@ private:
     std::map<qint64, std::vector<Row>> m_pages;
     std::map<Query, std::unique_ptr<store::Statement>> m_statements;
 };
+
+// The first and the last budget year the income or expense rows are booked to; {0, 0} without rows.
+std::pair<int, int> entryYears(Session& session, EntryKind kind);
 
 } // namespace ledger

@@ -1,7 +1,9 @@
 #include "transactions/EntryPanel.h"
 
+#include "ledger/EntrySearch.h"
 #include "ledger/Session.h"
 #include "ledger/import/Import.h"
+#include "transactions/FilterBar.h"
 #include "widgets/Controls.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DatePicker.h"
@@ -9,6 +11,7 @@
 #include "widgets/LedgerLists.h"
 #include "widgets/MoneyEdit.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
@@ -102,6 +105,9 @@ std::vector<GridColumn> gridColumns(ledger::EntryKind kind) {
             {QStringLiteral("UtPKonto"), QStringLiteral("Kontoplan"), 61, centre}};
 }
 
+const QRect kGridGeometry(8, 16, 481, 353);
+constexpr int kFilterBarHeight = 112;
+
 } // namespace
 
 EntryPanel::EntryPanel(ledger::EntryKind kind, ledger::Session& session, Dialogs& dialogs, AccountLists& accounts,
@@ -112,13 +118,12 @@ EntryPanel::EntryPanel(ledger::EntryKind kind, ledger::Session& session, Dialogs
     setObjectName(design.panel);
     m_grid = new DataGrid(this);
     m_grid->setObjectName(design.grid);
-    m_grid->setGeometry(8, 16, 481, 353);
+    m_grid->setGeometry(kGridGeometry);
     m_grid->bind(income ? session.inkomst : session.utgift, gridColumns(kind));
     // An imported row shows the bank's text.
     m_grid->tableModel()->setToolTipProvider([this](qint64 position) {
-        store::Table& table = m_kind == ledger::EntryKind::Income ? m_session.inkomst : m_session.utgift;
         try {
-            const QString text = ledger::import::bankTextOf(m_session, m_kind, table.rowIdAt(position));
+            const QString text = ledger::import::bankTextOf(m_session, m_kind, m_grid->tableModel()->rowIdAt(position));
             return text.isEmpty() ? QString() : QStringLiteral("Bankens text: ") + text;
         } catch (const store::Error&) {
             return QString(); // a tooltip is no place for a store failure: the next write reports it
@@ -170,12 +175,47 @@ EntryPanel::EntryPanel(ledger::EntryKind kind, ledger::Session& session, Dialogs
             [this] { m_menu->popup(m_more->mapToGlobal(QPoint(0, m_more->height()))); });
     connect(m_grid, &DataGrid::menuRequested, this, [this](const QPoint& at) { m_menu->popup(at); });
 
+    m_filterBar = new FilterBar(
+        kind, accounts, categories, [this] { return m_session.now().date(); }, this);
+    m_filterBar->setGeometry(kGridGeometry.x(), kGridGeometry.y(), kGridGeometry.width(), kFilterBarHeight - 4);
+    m_filterBar->hide();
+    auto* search = new QAction(QStringLiteral("Sök…"), this);
+    search->setObjectName(income ? QStringLiteral("IncomeSearchAction") : QStringLiteral("ExpenseSearchAction"));
+    search->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    search->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_menu->addAction(search);
+    addAction(search);
+    // Esc belongs to the bar only while it is shown.
+    m_closeSearch = new QAction(this);
+    m_closeSearch->setObjectName(income ? QStringLiteral("IncomeSearchClose") : QStringLiteral("ExpenseSearchClose"));
+    m_closeSearch->setShortcut(QKeySequence(Qt::Key_Escape));
+    m_closeSearch->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_closeSearch->setEnabled(false);
+    addAction(m_closeSearch);
+    connectGuarded(search, &QAction::triggered, this, m_dialogs, [this] { openFilter(); });
+    connectGuarded(m_closeSearch, &QAction::triggered, this, m_dialogs, [this] { closeFilter(); });
+    connectGuarded(m_filterBar, &FilterBar::changed, this, m_dialogs, [this] { applyFilter(); });
+    connectGuarded(m_filterBar, &FilterBar::closeRequested, this, m_dialogs, [this] { closeFilter(); });
+    // Undo, redo, an import or another program changed the rows: the count and sum follow, and a cursor whose
+    // row left the rows shown comes back to them once the change is done.
+    connect(m_grid->tableModel(), &QAbstractItemModel::modelReset, this, [this] {
+        if (!m_search)
+            return;
+        showTotals();
+        QMetaObject::invokeMethod(
+            this, [this] { guarded(m_dialogs, [this] { keepCursorShown(); }); }, Qt::QueuedConnection);
+    });
+
     connectGuarded(addButton, &QPushButton::clicked, this, m_dialogs, [this] { add(); });
     connectGuarded(m_account.names, &QComboBox::activated, this, m_dialogs, [this] { accountPicked(); });
     connectGuarded(m_category.names, &QComboBox::activated, this, m_dialogs, [this] { categoryPicked(); });
     connectGuarded(m_date, &QDateEdit::dateChanged, this, m_dialogs, [this] { dateChanged(); });
     connectGuarded(m_grid, &DataGrid::rightClickCell, this, m_dialogs,
                    [this](int row, int column) { rightClickCell(row, column); });
+}
+
+EntryPanel::~EntryPanel() {
+    m_grid->tableModel()->setSubset(nullptr);
 }
 
 void EntryPanel::add() {
@@ -242,15 +282,87 @@ void EntryPanel::setDate(const QDateTime& when) {
 void EntryPanel::rightClickCell(int, int) {
     const bool income = m_kind == ledger::EntryKind::Income;
     store::Table& table = income ? m_session.inkomst : m_session.utgift;
-    if (!m_dialogs.question(designOf(m_kind).deleteQuestion + table.asText(u"Id") + QStringLiteral("  ? "))) {
+    // A filtered grid whose cursor's row is not shown has no current row.
+    const qint64 position = m_grid->tableModel()->currentPosition();
+    const bool shown = !m_search || position >= 0;
+    const QString id = shown ? table.asText(u"Id") : QString();
+    if (!m_dialogs.question(designOf(m_kind).deleteQuestion + id + QStringLiteral("  ? "))) {
         if (income)
             m_accounts.refill();
         return;
     }
-    if (table.asText(u"Id").isEmpty())
+    if (!shown || table.asText(u"Id").isEmpty())
         return;
     const auto deleted = ledger::deleteEntry(m_session, m_kind, table.currentRowId());
+    keepCursorShown(position);
     if (deleted.refusal == ledger::Refusal::WouldOverflow)
         m_dialogs.warning(
             QStringLiteral("Raden kan inte raderas: kontots saldo skulle bli större än vad programmet kan lagra."));
+}
+
+void EntryPanel::openFilter() {
+    store::Table& table = m_kind == ledger::EntryKind::Income ? m_session.inkomst : m_session.utgift;
+    if (m_filterBar->isHidden()) {
+        m_rowBeforeFilter = table.currentRowId();
+        m_rowMovedByFilter = 0;
+        const auto [first, last] = ledger::entryYears(m_session, m_kind);
+        m_filterBar->setYears(first, last);
+        m_filterBar->show();
+        m_filterBar->raise();
+        m_closeSearch->setEnabled(true);
+        m_grid->setGeometry(kGridGeometry.adjusted(0, kFilterBarHeight, 0, 0));
+        showTotals();
+    }
+    m_filterBar->focusText();
+}
+
+void EntryPanel::closeFilter() {
+    store::Table& table = m_kind == ledger::EntryKind::Income ? m_session.inkomst : m_session.utgift;
+    // The row from before the search comes back unless the user chose another one while searching.
+    const bool restore = m_rowBeforeFilter > 0 && (table.currentRowId() == m_rowMovedByFilter ||
+                                                   (m_search && m_grid->tableModel()->currentPosition() < 0));
+    m_filterBar->clear();
+    m_filterBar->hide();
+    m_closeSearch->setEnabled(false);
+    m_grid->setGeometry(kGridGeometry);
+    m_grid->tableModel()->setSubset(nullptr);
+    m_search.reset();
+    if (restore && table.currentRowId() != m_rowBeforeFilter)
+        table.moveToRowId(m_rowBeforeFilter);
+    m_rowBeforeFilter = 0;
+    m_rowMovedByFilter = 0;
+    m_grid->setFocus();
+}
+
+void EntryPanel::applyFilter() {
+    const ledger::EntryFilter filter = m_filterBar->filter();
+    if (m_search && m_search->filter() == filter)
+        return;
+    std::unique_ptr<ledger::EntrySearch> search;
+    if (!filter.isEmpty())
+        search = std::make_unique<ledger::EntrySearch>(m_session, m_kind, filter);
+    m_grid->tableModel()->setSubset(search.get());
+    m_search = std::move(search);
+    keepCursorShown();
+    showTotals();
+}
+
+void EntryPanel::keepCursorShown(qint64 position) {
+    TableModel* model = m_grid->tableModel();
+    if (!m_search || model->currentPosition() >= 0)
+        return;
+    const qint64 count = m_search->count();
+    if (count == 0)
+        return;
+    model->moveCursorTo(position >= 0 && position < count ? position : count - 1);
+    m_rowMovedByFilter = model->table().currentRowId();
+}
+
+void EntryPanel::showTotals() {
+    if (!m_search) {
+        m_filterBar->showTotals(std::nullopt, std::nullopt);
+        return;
+    }
+    const ledger::EntrySearch::Totals& totals = m_search->totals();
+    m_filterBar->showTotals(totals.count, totals.sum);
 }

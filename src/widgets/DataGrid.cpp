@@ -1,5 +1,6 @@
 #include "widgets/DataGrid.h"
 
+#include "ledger/EntrySearch.h"
 #include "store/Table.h"
 #include "widgets/Look.h"
 
@@ -19,6 +20,10 @@ TableModel::TableModel(store::Table& table, std::vector<GridColumn> columns, QOb
     connect(&m_table, &store::Table::rowInserted, this, &TableModel::inserted);
     connect(&m_table, &store::Table::rowRemoved, this, &TableModel::removed);
     connect(&m_table, &store::Table::rowUpdated, this, [this](qint64 position) {
+        if (m_subset) {
+            tableChanged();
+            return;
+        }
         const int row = rowOf(position);
         if (m_awake && row >= 0)
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
@@ -31,7 +36,57 @@ int TableModel::rowOf(qint64 position) const {
 }
 
 bool TableModel::isWindowed() const {
-    return m_awake && m_rows < m_table.recordCount();
+    return m_awake && m_rows < shownCount();
+}
+
+void TableModel::setSubset(ledger::EntrySearch* subset) {
+    if (subset == m_subset)
+        return;
+    m_subset = subset;
+    if (!m_awake)
+        return;
+    beginResetModel();
+    placeWindow();
+    endResetModel();
+}
+
+qint64 TableModel::shownCount() const {
+    if (!m_table.isOpen())
+        return 0;
+    return m_subset ? m_subset->count() : m_table.recordCount();
+}
+
+qint64 TableModel::currentPosition() const {
+    if (!m_table.isOpen())
+        return -1;
+    return m_subset ? m_subset->positionOf(m_table.currentRowId()) : m_table.currentRow();
+}
+
+qint64 TableModel::rowIdAt(qint64 position) const {
+    if (!m_table.isOpen() || position < 0)
+        return 0;
+    return m_subset ? m_subset->rowIdAt(position) : m_table.rowIdAt(position);
+}
+
+bool TableModel::moveCursorTo(qint64 position) {
+    if (!m_subset)
+        return m_table.moveToRow(position);
+    const qint64 rowid = m_subset->rowIdAt(position);
+    return rowid > 0 && m_table.moveToRowId(rowid);
+}
+
+void TableModel::moveCursorToFirst() {
+    if (m_subset)
+        moveCursorTo(0);
+    else
+        m_table.first();
+}
+
+void TableModel::moveCursorToLast() {
+    if (m_subset)
+        moveCursorTo(m_subset->count() - 1);
+    else
+        m_table.last();
 }
 
 void TableModel::changedAll() {
@@ -42,6 +97,10 @@ void TableModel::changedAll() {
 // The table has one row more, at `position`. While the window holds every row it grows by that row; a full
 // window keeps its size and shows what now lies in its place.
 void TableModel::inserted(qint64 position) {
+    if (m_subset) {
+        tableChanged();
+        return;
+    }
     if (!m_awake)
         return;
     const qint64 count = m_table.recordCount();
@@ -60,6 +119,10 @@ void TableModel::inserted(qint64 position) {
 }
 
 void TableModel::removed(qint64 position) {
+    if (m_subset) {
+        tableChanged();
+        return;
+    }
     if (!m_awake)
         return;
     const qint64 count = m_table.recordCount();
@@ -80,7 +143,7 @@ void TableModel::removed(qint64 position) {
 }
 
 qint64 TableModel::shiftTo(qint64 offset) {
-    const qint64 count = m_table.recordCount();
+    const qint64 count = shownCount();
     offset = std::clamp<qint64>(offset, 0, std::max<qint64>(0, count - m_rows));
     const qint64 shift = offset - m_offset;
     if (shift != 0) {
@@ -98,6 +161,8 @@ void TableModel::resolveFields() {
 }
 
 void TableModel::tableChanged() {
+    if (m_subset)
+        m_subset->forget();
     if (!m_awake) {
         resolveFields();
         return;
@@ -119,9 +184,9 @@ void TableModel::wake() {
 
 // The window after a reset: as many rows as it holds, around the cursor.
 void TableModel::placeWindow() {
-    const qint64 count = m_table.isOpen() ? m_table.recordCount() : 0;
+    const qint64 count = shownCount();
     m_rows = static_cast<int>(std::min<qint64>(count, m_capacity));
-    const qint64 cursor = m_table.isOpen() ? m_table.currentRow() : -1;
+    const qint64 cursor = currentPosition();
     const qint64 around = cursor >= 0 ? cursor - m_rows / 2 : m_offset;
     m_offset = std::clamp<qint64>(around, 0, count - m_rows);
 }
@@ -147,7 +212,7 @@ QString TableModel::cellText(qint64 position, int column) const {
     const int field = m_fieldIndexes.at(static_cast<size_t>(column));
     if (field < 0)
         return {};
-    const QVariant stored = m_table.cellAt(position, field);
+    const QVariant stored = m_subset ? m_subset->cellAt(position, field) : m_table.cellAt(position, field);
     if (!stored.isValid())
         return {};
     if (m_table.fieldKind(field) == store::FieldKind::Money)
@@ -163,11 +228,12 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
     const qint64 position = positionOf(index.row());
+    const bool current = position == currentPosition();
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
         if (index.column() == 0)
-            return position == m_table.currentRow() ? QStringLiteral("\u25B8") : QString();
+            return current ? QStringLiteral("\u25B8") : QString();
         return cellText(position, index.column());
     case Qt::BackgroundRole: {
         const QColor colour = background(position);
@@ -184,7 +250,7 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_columns.at(static_cast<size_t>(index.column())).alignment | Qt::AlignVCenter);
     case Qt::FontRole:
-        if (position == m_table.currentRow()) {
+        if (current) {
             QFont font(QStringLiteral("Tahoma"));
             font.setPointSize(8);
             font.setBold(true);
@@ -263,8 +329,7 @@ void DataGrid::windowScrolled(int value) {
     const int rows = m_model->rowCount();
     const int page = std::max(1, viewport()->height() / std::max(1, rowHeight(0)));
     const bool nearTop = value < kWindowMargin && m_model->positionOf(0) > 0;
-    const bool nearEnd =
-        value + page > rows - kWindowMargin && m_model->positionOf(rows) < m_model->table().recordCount();
+    const bool nearEnd = value + page > rows - kWindowMargin && m_model->positionOf(rows) < m_model->shownCount();
     if (!nearTop && !nearEnd)
         return;
     if (moveWindow(m_model->positionOf(value) + page / 2 - rows / 2))
@@ -303,13 +368,12 @@ int DataGrid::gridRowOf(const QModelIndex& index) const {
 
 QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
     if (m_model && m_model->isWindowed()) {
-        store::Table& table = m_model->table();
         if ((modifiers & Qt::ControlModifier) && (action == MoveHome || action == MoveEnd)) {
-            action == MoveHome ? table.first() : table.last();
+            action == MoveHome ? m_model->moveCursorToFirst() : m_model->moveCursorToLast();
             return currentIndex();
         }
         // Room to move within the window.
-        const qint64 position = table.currentRow();
+        const qint64 position = m_model->currentPosition();
         const int row = m_model->rowOf(position);
         if (position >= 0 && (row < kWindowMargin || row >= m_model->rowCount() - kWindowMargin)) {
             moveWindow(position - m_model->rowCount() / 2); // the cursor's row in the middle
@@ -355,7 +419,7 @@ void DataGrid::bind(store::Table& table, std::vector<GridColumn> columns) {
 }
 
 int DataGrid::currentDataRow() const {
-    return m_model ? static_cast<int>(m_model->table().currentRow()) : -1;
+    return m_model ? static_cast<int>(m_model->currentPosition()) : -1;
 }
 
 void DataGrid::followCursor() {
@@ -385,7 +449,7 @@ void DataGrid::currentRowMoved(const QModelIndex& current) {
     const qint64 position = m_model->positionOf(current.row());
     if (position != currentDataRow()) {
         m_following = true;
-        m_model->table().moveToRow(position);
+        m_model->moveCursorTo(position);
         m_following = false;
         viewport()->update();
     }

@@ -5,6 +5,9 @@
 #include <functional>
 #include <vector>
 
+namespace ledger {
+class EntrySearch;
+}
 namespace store {
 class Table;
 }
@@ -49,6 +52,20 @@ public:
     using ToolTipProvider = std::function<QString(qint64 position)>;
     void setToolTipProvider(ToolTipProvider provider) { m_toolTip = std::move(provider); }
 
+    // Shows only the rows `subset` finds (nullptr: every row of the table), positions then counting those rows.
+    // The model does not own the subset; every change to the table's rows makes it read them again.
+    void setSubset(ledger::EntrySearch* subset);
+    ledger::EntrySearch* subset() const { return m_subset; }
+    // The rows shown, the position of the cursor's row among them (-1 when it is not shown), the key of the row
+    // at a position (0 for none).
+    qint64 shownCount() const;
+    qint64 currentPosition() const;
+    qint64 rowIdAt(qint64 position) const;
+    // Moves the table's cursor to the row shown at `position`, to the first or to the last row shown.
+    bool moveCursorTo(qint64 position);
+    void moveCursorToFirst();
+    void moveCursorToLast();
+
     // A model shows no rows until its grid is first shown: counting a table of a million rows and laying out
     // a row header for each is left until someone looks.
     void wake();
@@ -89,6 +106,7 @@ private:
     EditRule m_editRule;
     CellWriter m_cellWriter;
     ToolTipProvider m_toolTip;
+    ledger::EntrySearch* m_subset = nullptr;
 };
 
 // A grid bound to a table. Grid rows count the header as row 0; grid column 0 is the indicator column.
@@ -101,7 +119,7 @@ public:
     void bind(store::Table& table, std::vector<GridColumn> columns);
     TableModel* tableModel() const { return m_model; }
 
-    // Row of the table shown as current (data rows from 0), -1 without one.
+    // Position of the row shown as current among the rows shown (from 0), -1 without one.
     int currentDataRow() const;
     // The grid row (header 0, the table's rows from 1) of a cell of the view.
     int gridRowOf(const QModelIndex& index) const;

@@ -4,6 +4,7 @@
 #include "app/TForm1.h"
 #include "ledger/Session.h"
 #include "store/Amount.h"
+#include "store/DateText.h"
 #include "transactions/ImportPreview.h"
 #include "transactions/ImportWindow.h"
 #include "widgets/DataGrid.h"
@@ -126,7 +127,7 @@ private slots:
         QCOMPARE(child<QLabel>(w, "ImportFormat")->text(), QStringLiteral("nordea.csv: Nordea (CSV), 4 rader lästa"));
         QCOMPARE(w.preview().rowCount(), 4);
         QCOMPARE(previewRow(w, 0),
-                 QStringList({QStringLiteral("2"), QStringLiteral("2026-03-02"),
+                 QStringList({QStringLiteral("2"), store::dateText(QDate(2026, 3, 2)),
                               QStringLiteral("Kortköp 260301 ICA NARA HEMMA"), store::fixed2(-2455000),
                               QStringLiteral("Utgift"), QStringLiteral("välj kategori"), QStringLiteral("ny")}));
         QCOMPARE(previewRow(w, 1)[4], QStringLiteral("Inkomst"));
@@ -207,7 +208,7 @@ private slots:
         child<QPushButton>(w, "ApplyLayoutButton")->click();
         QCOMPARE(w.preview().rowCount(), 2);
         QCOMPARE(previewRow(w, 0)[ImportPreviewModel::Amount], store::fixed2(-125000));
-        QCOMPARE(previewRow(w, 1)[ImportPreviewModel::Amount], QStringLiteral("2,50"));
+        QCOMPARE(previewRow(w, 1)[ImportPreviewModel::Amount], store::fixed2(25000));
         pickData(child<QComboBox>(w, "DefaultExpenseCategory"), QStringLiteral("4100"));
         pickData(child<QComboBox>(w, "DefaultIncomeCategory"), QStringLiteral("1900"));
         child<QPushButton>(w, "ImportButton")->click();

@@ -83,6 +83,17 @@ private slots:
         QTest::newRow("restore of no copy") << QStringList{QStringLiteral("restore"), QStringLiteral("finns-inte.db")}
                                             << 1 << QString() << QStringLiteral("Ingenting ändrades");
         QTest::newRow("check") << QStringList{QStringLiteral("check")} << 0 << QString() << QString();
+        QTest::newRow("import of a CSV file of unknown columns")
+            << QStringList{QStringLiteral("import"), QStringLiteral(SLANTVIS_FIXTURES_DIR "/import/okand-bank.csv"),
+                           QStringLiteral("--account"), QStringLiteral("Lön")}
+            << 1 << QString() << QStringLiteral("känns inte igen");
+        QTest::newRow("import of a damaged file")
+            << QStringList{QStringLiteral("import"), QStringLiteral(SLANTVIS_FIXTURES_DIR "/import/trasigt-citat.csv"),
+                           QStringLiteral("--account"), QStringLiteral("Lön")}
+            << 1 << QString() << QStringLiteral("trasigt-citat.csv");
+        QTest::newRow("import without an account")
+            << QStringList{QStringLiteral("import"), QStringLiteral("utdrag.csv")} << 2 << QString()
+            << QStringLiteral("ange fil och konto");
         QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << QString() << QString();
     }
     void commands_answerWithTheirOutputAndExitCode() {
@@ -122,6 +133,56 @@ private slots:
         QVERIFY2(run.code == 0, qPrintable(run.err));
         QCOMPARE(f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Utgift")).toInt(), 1);
         QVERIFY(run.out.contains(QStringLiteral("före-återställning")));
+    }
+
+    // A Nordea file of three expenses and one income: nothing is written until every row has a category, and a
+    // second import of the same file books nothing.
+    void import_booksEachRowOnceAndNothingHalfDone() {
+        Fixture f;
+        const QString file = QStringLiteral(SLANTVIS_FIXTURES_DIR "/import/nordea.csv");
+        const auto counts = [&f] {
+            return QStringList{f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Utgift")).toString(),
+                               f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Inkomst")).toString(),
+                               f.db.scalar(QStringLiteral("SELECT Ksumma FROM Konto2 WHERE Konto = 1")).toString()};
+        };
+        const QStringList before = counts();
+
+        Run run = f.cli({QStringLiteral("import"), file, QStringLiteral("--account"), QStringLiteral("Lön"),
+                         QStringLiteral("--dry-run")});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY2(run.out.contains(QStringLiteral("4 rader att boka, 0 redan bokförda")), qPrintable(run.out));
+        QVERIFY(run.out.contains(QStringLiteral("4 rader saknar kategori")));
+        QVERIFY(run.out.contains(QStringLiteral("Swish Anna Exempel")));
+        QCOMPARE(counts(), before);
+
+        run = f.cli({QStringLiteral("import"), file, QStringLiteral("--account"), QStringLiteral("Lön")});
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("saknar kategori")), qPrintable(run.err));
+        QCOMPARE(counts(), before);
+
+        run = f.cli({QStringLiteral("import"), file, QStringLiteral("--account"), QStringLiteral("Lån"),
+                     QStringLiteral("--category"), QStringLiteral("9999")});
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("ingen inkomst- eller utgiftskategori")), qPrintable(run.err));
+
+        run = f.cli({QStringLiteral("import"), file, QStringLiteral("--account"), QStringLiteral("Sparkonto")});
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("inget konto")), qPrintable(run.err));
+
+        run = f.cli({QStringLiteral("import"), file, QStringLiteral("--account"), QStringLiteral("1"),
+                     QStringLiteral("--category"), QStringLiteral("4100"), QStringLiteral("--category"),
+                     QStringLiteral("1100")});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QCOMPARE(run.out, QStringLiteral("4 rader från nordea.csv bokfördes på 1.\n"));
+        // 1 234,50 + 25 000,00 - 245,50 - 2 × 150,00
+        QCOMPARE(counts(), (QStringList{QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("256890000")}));
+        QCOMPARE(f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Utgift WHERE UtPKonto = '4100'")).toInt(), 4);
+
+        run = f.cli({QStringLiteral("import"), file, QStringLiteral("--account"), QStringLiteral("Lön")});
+        QCOMPARE(run.code, 0);
+        QVERIFY2(run.out.contains(QStringLiteral("redan bokförda")), qPrintable(run.out));
+        QCOMPARE(f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM Utgift")).toInt(), 4);
+        QCOMPARE(f.cli({QStringLiteral("check")}).code, 0);
     }
 
     void secondProgramOnTheSameDatabase_isRefused() {

@@ -1,5 +1,7 @@
 #include "cli/Commands.h"
 
+#include "cli/ImportCommand.h"
+#include "cli/Table.h"
 #include "ledger/Accounts.h"
 #include "ledger/Backups.h"
 #include "ledger/Check.h"
@@ -10,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <algorithm>
 #include <functional>
 #include <map>
 #include <vector>
@@ -23,32 +24,6 @@ const QStringList kMonths{QStringLiteral("Januari"), QStringLiteral("Februari"),
                           QStringLiteral("April"),   QStringLiteral("Maj"),      QStringLiteral("Juni"),
                           QStringLiteral("Juli"),    QStringLiteral("Augusti"),  QStringLiteral("September"),
                           QStringLiteral("Oktober"), QStringLiteral("November"), QStringLiteral("December")};
-
-// Columns padded to their widest text; those in `right` aligned right.
-void writeTable(QTextStream& out, const std::vector<QStringList>& rows, const std::vector<int>& right) {
-    std::vector<qsizetype> widths;
-    for (const QStringList& row : rows)
-        for (qsizetype i = 0; i < row.size(); ++i) {
-            if (static_cast<qsizetype>(widths.size()) <= i)
-                widths.push_back(0);
-            widths[static_cast<size_t>(i)] = std::max(widths[static_cast<size_t>(i)], row[i].size());
-        }
-    for (const QStringList& row : rows) {
-        QStringList cells;
-        for (qsizetype i = 0; i < row.size(); ++i) {
-            const auto width = widths[static_cast<size_t>(i)];
-            const bool alignRight = std::find(right.begin(), right.end(), i) != right.end();
-            cells << (alignRight ? row[i].rightJustified(width)
-                                 : (i + 1 < row.size() ? row[i].leftJustified(width) : row[i]));
-        }
-        out << cells.join(QStringLiteral("  ")) << '\n';
-    }
-}
-
-QString money(qint64 units) {
-    // No-break spaces of the money format read badly in a terminal's columns.
-    return store::money2(units).replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' ');
-}
 
 int report(ledger::Session& session, const QStringList& arguments, Streams io) {
     bool csvWanted = false;
@@ -87,9 +62,9 @@ int report(ledger::Session& session, const QStringList& arguments, Streams io) {
         {QStringLiteral("Månad"), QStringLiteral("Inkomster"), QStringLiteral("Utgifter"), QStringLiteral("Resultat")}};
     for (int month = 1; month <= 12; ++month) {
         const auto at = static_cast<size_t>(month);
-        rows.push_back({kMonths[month - 1], money(sums.income[at] * store::kUnitsPerWhole),
-                        money(sums.expense[at] * store::kUnitsPerWhole),
-                        money(sums.result(month) * store::kUnitsPerWhole)});
+        rows.push_back({kMonths[month - 1], terminalMoney(sums.income[at] * store::kUnitsPerWhole),
+                        terminalMoney(sums.expense[at] * store::kUnitsPerWhole),
+                        terminalMoney(sums.result(month) * store::kUnitsPerWhole)});
     }
     io.out << QStringLiteral("Rapport %1").arg(year) << '\n';
     writeTable(io.out, rows, {1, 2, 3});
@@ -107,11 +82,11 @@ int accounts(ledger::Session& session, const QStringList& arguments, Streams io)
                            QStringLiteral("SELECT Konto, Knamn, Ktyp, Kdebit, Ksumma FROM Konto2 ORDER BY Konto"));
     while (query.step())
         rows.push_back({QString::number(query.intValue(0)), query.textValue(1), query.textValue(2), query.textValue(3),
-                        money(query.intValue(4))});
+                        terminalMoney(query.intValue(4))});
     writeTable(io.out, rows, {0, 4});
     const ledger::AccountList list = ledger::accountList(session);
     const auto total = [](const std::optional<store::Amount>& value) {
-        return value ? money(*value) : QStringLiteral("för stort");
+        return value ? terminalMoney(*value) : QStringLiteral("för stort");
     };
     io.out << QStringLiteral("Tillgångar: %1, Skulder: %2, Resultat: %3")
                   .arg(total(list.assets), total(list.liabilities), total(list.result))
@@ -205,6 +180,7 @@ const std::map<QString, Command>& commands() {
         {QStringLiteral("report"), report},        {QStringLiteral("accounts"), accounts},
         {QStringLiteral("export"), exportCommand}, {QStringLiteral("backup"), backup},
         {QStringLiteral("restore"), restore},      {QStringLiteral("check"), check},
+        {QStringLiteral("import"), importCommand},
     };
     return all;
 }
@@ -221,9 +197,9 @@ QString helpText() {
         "  report ÅR [--csv]          årsrapporten: inkomster, utgifter och resultat per månad\n"
         "  accounts                   kontona med saldon, tillgångar, skulder och resultat\n"
         "  export TABELL FIL.csv      en tabell som CSV (konton, inkomster, utgifter, kontoplan, återkommande)\n"
-        "  import FIL --account NAMN [--dry-run]\n"
-        "                             läser in ett kontoutdrag till kontot NAMN; --dry-run visar bara vad som skulle "
-        "bokas\n"
+        "  import FIL --account KONTO [--category NR]... [--dry-run]\n"
+        "                             läser in ett kontoutdrag till kontot (namn eller id); rader utan inlärd regel\n"
+        "                             får den --category som passar; --dry-run visar bara vad som skulle bokas\n"
         "  backup                     en säkerhetskopia nu, i katalogen Backup\n"
         "  restore FIL                återställer databasen från en säkerhetskopia (den nuvarande sparas först)\n"
         "  check                      kontrollerar databasfilen, ångraloggen och kontonas saldon\n"

@@ -152,6 +152,9 @@ private slots:
                                        << Ids{1, 5} << qint64(1999900);
             row("unreadable amount filters nothing") << locale << QStringLiteral("FilterAmountFrom")
                                                      << QStringLiteral("abc") << Ids{1, 2, 3, 4, 5, 6} << qint64(-1);
+            row("unreadable date filters nothing")
+                << locale << QStringLiteral("FilterDateFrom") << QStringLiteral("2026-13-45") << Ids{1, 2, 3, 4, 5, 6}
+                << qint64(-1);
         }
     }
 
@@ -169,9 +172,9 @@ private slots:
         QCOMPARE(shownIds(t), ids);
         if (sum >= 0) {
             QCOMPARE(summary(bar), QStringLiteral("%1 rader, summa %2").arg(ids.size()).arg(shownMoney(sum)));
-            QVERIFY(child<QLineEdit>(*bar, qPrintable(box))->toolTip().isEmpty());
+            QVERIFY(!child<QLineEdit>(*bar, qPrintable(box))->toolTip().contains(QStringLiteral("kan inte läsas")));
         } else {
-            QVERIFY(!child<QLineEdit>(*bar, qPrintable(box))->toolTip().isEmpty());
+            QVERIFY(child<QLineEdit>(*bar, qPrintable(box))->toolTip().contains(QStringLiteral("kan inte läsas")));
         }
         useTestLocale();
     }

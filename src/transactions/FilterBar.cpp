@@ -14,6 +14,7 @@
 namespace {
 
 const char* const kUnreadable = "unreadable";
+const char* const kPlainToolTip = "plainToolTip";
 
 QLabel* label(QWidget* parent, const QString& text) {
     auto* shown = new QLabel(text, parent);
@@ -25,15 +26,15 @@ QLineEdit* lineEdit(QWidget* parent, const QString& name, const QString& placeho
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setPlaceholderText(placeholder);
-    box->setClearButtonEnabled(true);
     return box;
 }
 
 QComboBox* comboBox(QWidget* parent, const QString& name) {
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
+    // The layout gives the width; long names are cut rather than widening the bar.
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(6);
+    box->setMinimumContentsLength(4);
     return box;
 }
 
@@ -41,9 +42,11 @@ QComboBox* comboBox(QWidget* parent, const QString& name) {
 void markUnreadable(QLineEdit* box, bool unreadable, const QString& reason) {
     if (box->property(kUnreadable).toBool() == unreadable)
         return;
+    if (unreadable)
+        box->setProperty(kPlainToolTip, box->toolTip());
     box->setProperty(kUnreadable, unreadable);
     box->setStyleSheet(unreadable ? QStringLiteral("background: #FFD8D8") : QString());
-    box->setToolTip(unreadable ? reason : QString());
+    box->setToolTip(unreadable ? reason : box->property(kPlainToolTip).toString());
 }
 
 } // namespace
@@ -62,12 +65,13 @@ FilterBar::FilterBar(ledger::EntryKind kind, AccountLists& accounts, CategoryLis
     m_amountTo = lineEdit(this, QStringLiteral("FilterAmountTo"), QStringLiteral("till"));
     m_dateFrom = lineEdit(this, QStringLiteral("FilterDateFrom"), example);
     m_dateTo = lineEdit(this, QStringLiteral("FilterDateTo"), example);
+    m_text->setClearButtonEnabled(true);
     m_dateFrom->setToolTip(QStringLiteral("Från och med datum, t.ex. %1").arg(example));
     m_dateTo->setToolTip(QStringLiteral("Till och med datum, t.ex. %1").arg(example));
     m_year = comboBox(this, QStringLiteral("FilterYear"));
     m_year->addItem(QStringLiteral("Alla år"), 0);
     m_month = comboBox(this, QStringLiteral("FilterMonth"));
-    m_month->addItem(QStringLiteral("Alla månader"), 0);
+    m_month->addItem(QStringLiteral("Alla"), 0);
     const QLocale swedish(QLocale::Swedish, QLocale::Sweden);
     for (int month = 1; month <= 12; ++month) {
         QString name = swedish.standaloneMonthName(month);
@@ -83,10 +87,13 @@ FilterBar::FilterBar(ledger::EntryKind kind, AccountLists& accounts, CategoryLis
     m_close->setToolTip(QStringLiteral("Stäng sökningen och visa alla rader (Esc)"));
     m_close->setFixedWidth(26);
 
+    // Columns: label, from, dash, to, label, from, dash, to, close; the boxes share the width.
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setHorizontalSpacing(4);
     layout->setVerticalSpacing(3);
+    for (const int column : {1, 3, 5, 7})
+        layout->setColumnStretch(column, 1);
     layout->addWidget(label(this, QStringLiteral("Sök")), 0, 0);
     layout->addWidget(m_text, 0, 1, 1, 7);
     layout->addWidget(m_close, 0, 8);
@@ -101,9 +108,11 @@ FilterBar::FilterBar(ledger::EntryKind kind, AccountLists& accounts, CategoryLis
     layout->addWidget(label(this, QStringLiteral("Månad")), 2, 0);
     layout->addWidget(m_year, 2, 1);
     layout->addWidget(m_month, 2, 3);
-    layout->addWidget(m_account, 2, 5);
-    layout->addWidget(m_category, 2, 7, 1, 2);
-    layout->addWidget(m_summary, 3, 0, 1, 9);
+    layout->addWidget(label(this, QStringLiteral("Konto")), 2, 4);
+    layout->addWidget(m_account, 2, 5, 1, 4);
+    layout->addWidget(label(this, QStringLiteral("Typ")), 3, 0);
+    layout->addWidget(m_category, 3, 1, 1, 3);
+    layout->addWidget(m_summary, 3, 4, 1, 5);
 
     const bool income = kind == ledger::EntryKind::Income;
     PickListModel& accountModel = accounts.model();

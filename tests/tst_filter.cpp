@@ -3,6 +3,7 @@
 #include "TestProgram.h"
 #include "app/TForm1.h"
 #include "ledger/Session.h"
+#include "ledger/import/Import.h"
 #include "store/Amount.h"
 #include "store/Table.h"
 #include "transactions/EntryPanel.h"
@@ -271,7 +272,7 @@ private slots:
         QCOMPARE(child<QComboBox>(*bar, "FilterCategory")->currentIndex(), 0);
     }
 
-    // An add, undo and redo while the bar is open: the rows shown and the count follow.
+    // An add, undo, redo and an import while the bar is open: the rows shown and the count follow.
     void writesWhileFiltered_refreshTheRowsShown() {
         TestProgram t;
         start(t);
@@ -295,6 +296,19 @@ private slots:
         QCOMPARE(shownIds(t), (Ids{1, 3, 5, 7}));
         // The cursor comes back to a row shown.
         QTRY_VERIFY(grid(t)->currentDataRow() >= 0);
+        // An import: its row, and its bank text, are found at once; undo takes it away again.
+        const ledger::import::PlannedRow imported{{1, QDate(2026, 3, 8), QStringLiteral("ICA TESTBUTIKEN"), -450000},
+                                                  ledger::EntryKind::Expense,
+                                                  QStringLiteral("4100"),
+                                                  false};
+        QVERIFY(ledger::import::importRows(t.session(), QStringLiteral("1"), QStringLiteral("utdrag.csv"), {imported})
+                    .ok());
+        QCOMPARE(shownIds(t), (Ids{1, 3, 5, 7, 8}));
+        type(bar, "FilterText", QStringLiteral("testbut"));
+        QCOMPARE(shownIds(t), Ids{8});
+        QCOMPARE(summary(bar), QStringLiteral("1 rad, summa %1").arg(shownMoney(450000)));
+        t.form1().undo();
+        QCOMPARE(shownIds(t), Ids{});
     }
 };
 

@@ -280,9 +280,10 @@ void benchFilter(Running& running) {
         auto* combo = child<QComboBox>(*bar, box);
         combo->setCurrentIndex(combo->findData(data));
     };
+    // A kind of filter: the changes the user makes, each a step of its own, and the filter they end in.
     struct Kind {
         QString name;
-        std::function<void()> apply;
+        std::vector<std::pair<QString, std::function<void()>>> steps;
         ledger::EntryFilter filter;
     };
     ledger::EntryFilter text;
@@ -303,30 +304,32 @@ void benchFilter(Running& running) {
     account.accountKey = QStringLiteral("7");
     ledger::EntryFilter category;
     category.category = QStringLiteral("4100");
+    const auto one = [](std::function<void()> step) {
+        return std::vector<std::pair<QString, std::function<void()>>>{{QString(), std::move(step)}};
+    };
     const std::vector<Kind> kinds{
-        {QStringLiteral("text in category names"), [&] { typeInto("FilterText", text.text); }, text},
-        {QStringLiteral("text in account names"), [&] { typeInto("FilterText", accountText.text); }, accountText},
-        {QStringLiteral("amount from / to"),
-         [&] {
-             typeInto("FilterAmountFrom", store::plainDecimal(*amount.amountFrom));
-             typeInto("FilterAmountTo", store::plainDecimal(*amount.amountTo));
-         },
+        {QStringLiteral("text in category names"), one([&] { typeInto("FilterText", text.text); }), text},
+        {QStringLiteral("text in account names"), one([&] { typeInto("FilterText", accountText.text); }), accountText},
+        {QStringLiteral("amount"),
+         {{QStringLiteral("from alone"),
+           [&] { typeInto("FilterAmountFrom", store::plainDecimal(*amount.amountFrom)); }},
+          {QStringLiteral("then to"), [&] { typeInto("FilterAmountTo", store::plainDecimal(*amount.amountTo)); }}},
          amount},
-        {QStringLiteral("date from / to, a month"),
-         [&] {
-             typeInto("FilterDateFrom", store::dateText(dates.dateFrom));
-             typeInto("FilterDateTo", store::dateText(dates.dateTo));
-         },
+        {QStringLiteral("date"),
+         {{QStringLiteral("from alone"), [&] { typeInto("FilterDateFrom", store::dateText(dates.dateFrom)); }},
+          {QStringLiteral("then to, a month"), [&] { typeInto("FilterDateTo", store::dateText(dates.dateTo)); }}},
          dates},
-        {QStringLiteral("budget year"), [&] { choose("FilterYear", year.year); }, year},
-        {QStringLiteral("budget month, every year"), [&] { choose("FilterMonth", month.month); }, month},
-        {QStringLiteral("account"), [&] { choose("FilterAccount", account.accountKey); }, account},
-        {QStringLiteral("category"), [&] { choose("FilterCategory", category.category); }, category},
+        {QStringLiteral("budget year"), one([&] { choose("FilterYear", year.year); }), year},
+        {QStringLiteral("budget month, every year"), one([&] { choose("FilterMonth", month.month); }), month},
+        {QStringLiteral("account"), one([&] { choose("FilterAccount", account.accountKey); }), account},
+        {QStringLiteral("category"), one([&] { choose("FilterCategory", category.category); }), category},
     };
     for (const Kind& kind : kinds) {
         panel->openFilter();
         QApplication::processEvents();
-        reportStep(QStringLiteral("filter: %1, first page").arg(kind.name), gridStep(f, kind.apply));
+        for (const auto& [step, apply] : kind.steps)
+            reportStep(QStringLiteral("filter: %1%2, first page").arg(kind.name, step.isEmpty() ? step : u' ' + step),
+                       gridStep(f, apply));
         panel->closeFilter();
         QApplication::processEvents();
     }
@@ -344,16 +347,25 @@ void benchFilter(Running& running) {
     reportStep(QStringLiteral("filter: a further letter, worst of 8"), worst);
     panel->closeFilter();
     QApplication::processEvents();
-    for (const Kind& kind : kinds) {
+    // The filters the kinds end in, and the wide ones met on the way.
+    ledger::EntryFilter amountFrom;
+    amountFrom.amountFrom = amount.amountFrom;
+    ledger::EntryFilter dateFrom;
+    dateFrom.dateFrom = dates.dateFrom;
+    std::vector<std::pair<QString, ledger::EntryFilter>> totals{{QStringLiteral("amount from alone"), amountFrom},
+                                                                {QStringLiteral("date from alone"), dateFrom}};
+    for (const Kind& kind : kinds)
+        totals.emplace_back(kind.name, kind.filter);
+    for (const auto& [name, filter] : totals) {
         qint64 rows = 0;
         const Stats measured = timeIt(11, [&] {
-            ledger::EntrySearch search(p, ledger::EntryKind::Expense, kind.filter);
+            ledger::EntrySearch search(p, ledger::EntryKind::Expense, filter);
             rows = search.totals().count;
         });
         const bool slow = measured.median >= 100.0;
         g_slowSteps += slow ? 1 : 0;
         std::printf("%-44s %9.2f ms (target < 100 ms)%s\n",
-                    qPrintable(QStringLiteral("filter: %1, count and sum (%2 rows)").arg(kind.name).arg(rows)),
+                    qPrintable(QStringLiteral("filter: %1, count and sum (%2 rows)").arg(name).arg(rows)),
                     measured.median, slow ? "  MISSED" : "");
         std::fflush(stdout);
     }

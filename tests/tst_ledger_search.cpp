@@ -172,6 +172,19 @@ private slots:
         QCOMPARE(foundIds(bank), Ids{5});
     }
 
+    // The names a text matches are read again once the search forgets: an account added or renamed meanwhile.
+    void textFilter_readsNamesAgainAfterForget() {
+        LedgerFixture f;
+        f.open();
+        fillExpenses(f);
+        EntrySearch search(f.session, EntryKind::Expense, textFilter(QStringLiteral("resekonto")));
+        QCOMPARE(foundIds(search), Ids{});
+        f.db.sql(QStringLiteral("UPDATE Konto2 SET Knamn = 'Resekonto' WHERE Konto = 2"));
+        search.forget();
+        QCOMPARE(foundIds(search), (Ids{2, 4}));
+        QCOMPARE(search.totals().sum, std::optional<store::Amount>(3257500));
+    }
+
     // Thousands of rows: wide and narrow filters, pages read from either end and out of order, each row where a
     // plain SQL query puts it.
     void pages_readInTableOrderFromAnyStart_data() {

@@ -3,6 +3,8 @@
 #include "ledger/Session.h"
 #include "store/SearchTables.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QStringList>
 #include <algorithm>
 
@@ -51,25 +53,62 @@ bool hasDates(const EntryFilter& filter) {
 EntrySearch::EntrySearch(Session& session, EntryKind kind, EntryFilter filter)
     : m_session(session), m_kind(kind), m_filter(std::move(filter)),
       m_table(kind == EntryKind::Income ? session.inkomst : session.utgift) {
-    const Columns& c = columnsOf(kind);
+    build();
+}
+
+// The text is looked for in the small tables first; the rows are then found by the one index each list of
+// categories, accounts or rows needs. (Subqueries joined by OR make SQLite collect and sort the key of every
+// row found, several times slower on a wide search.)
+QString EntrySearch::textCondition(const std::function<QString(QVariant)>& bind) const {
+    const Columns& c = columnsOf(m_kind);
+    const QString pattern = containsPattern(m_filter.text.trimmed());
+    const auto column = [&](const QString& sql, bool withTable) {
+        QJsonArray values;
+        store::Statement query(m_session.database, sql);
+        query.bindText(1, pattern);
+        if (withTable)
+            query.bindText(2, c.table);
+        while (query.step()) {
+            if (query.isNull(0))
+                continue;
+            values.append(withTable ? QJsonValue(static_cast<qint64>(query.intValue(0)))
+                                    : QJsonValue(query.textValue(0)));
+        }
+        return values;
+    };
+    QStringList alternatives;
+    const auto among = [&](const QString& field, const QJsonArray& values) {
+        if (!values.isEmpty())
+            alternatives << QStringLiteral("%1 IN (SELECT value FROM json_each(%2))")
+                                .arg(field,
+                                     bind(QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact))));
+    };
+    among(c.category,
+          column(QStringLiteral("SELECT KPnummer FROM Kontoplan WHERE KPnummer GLOB ?1 OR KPnamn GLOB ?1"), false));
+    among(c.account, column(QStringLiteral("SELECT CAST(Konto AS TEXT) FROM Konto2 WHERE Knamn GLOB ?1"), false));
+    // The bank's texts, once imports keep them.
+    if (m_session.database.tableExists(QStringLiteral("ImportedText")))
+        among(QStringLiteral("rowid"),
+              column(QStringLiteral("SELECT EntryId FROM ImportedText WHERE BankText GLOB ?1 AND EntryTable = ?2"),
+                     true));
+    return alternatives.isEmpty() ? QStringLiteral("0")
+                                  : QLatin1Char('(') + alternatives.join(QLatin1String(" OR ")) + QLatin1Char(')');
+}
+
+// The SQL of the filter and its values, read again after every change to the rows: the lists of names and years
+// it was made from may have changed too.
+void EntrySearch::build() {
+    m_built = true;
+    m_values.clear();
+    const Columns& c = columnsOf(m_kind);
+    Session& session = m_session;
     QStringList parts;
     const auto bind = [this](QVariant value) {
         m_values.push_back(std::move(value));
         return QStringLiteral("?%1").arg(m_values.size());
     };
-    const QString text = m_filter.text.trimmed();
-    if (!text.isEmpty()) {
-        const QString pattern = bind(containsPattern(text));
-        QString part = QStringLiteral("(%1 IN (SELECT KPnummer FROM Kontoplan WHERE KPnummer GLOB %3 OR KPnamn GLOB %3)"
-                                      " OR %2 IN (SELECT CAST(Konto AS TEXT) FROM Konto2 WHERE Knamn GLOB %3)")
-                           .arg(c.category, c.account, pattern);
-        // The bank's texts, once imports keep them.
-        if (session.database.tableExists(QStringLiteral("ImportedText")))
-            part += QStringLiteral(" OR rowid IN (SELECT EntryId FROM ImportedText WHERE EntryTable = %1 AND "
-                                   "BankText GLOB %2)")
-                        .arg(bind(c.table), pattern);
-        parts << part + QLatin1Char(')');
-    }
+    if (!m_filter.text.trimmed().isEmpty())
+        parts << textCondition(bind);
     if (m_filter.amountFrom)
         parts << QStringLiteral("%1 >= %2").arg(c.amount, bind(QVariant::fromValue<qlonglong>(*m_filter.amountFrom)));
     if (m_filter.amountTo)
@@ -116,6 +155,7 @@ void EntrySearch::forget() {
     m_pages.clear();
     m_statements.clear();
     m_datesRead = false;
+    m_built = false;
 }
 
 void EntrySearch::readDates() {
@@ -160,6 +200,8 @@ QString EntrySearch::sqlOf(Query query) const {
 }
 
 store::Statement& EntrySearch::statement(Query query) {
+    if (!m_built)
+        build();
     std::unique_ptr<store::Statement>& slot = m_statements[query];
     if (!slot)
         slot = std::make_unique<store::Statement>(m_session.database, sqlOf(query));
@@ -170,6 +212,8 @@ store::Statement& EntrySearch::statement(Query query) {
 }
 
 const EntrySearch::Totals& EntrySearch::totals() {
+    if (!m_built)
+        build();
     if (m_totals)
         return *m_totals;
     readDates();
@@ -220,6 +264,8 @@ std::vector<EntrySearch::Row> EntrySearch::readRows(store::Statement& query, qin
 // A page is read next to a neighbour already read (from its last or first key on), else by its offset from the
 // nearer end of the rows found.
 const std::vector<EntrySearch::Row>& EntrySearch::page(qint64 index) {
+    if (!m_built)
+        build();
     const auto found = m_pages.find(index);
     if (found != m_pages.end())
         return found->second;
@@ -277,6 +323,8 @@ QVariant EntrySearch::cellAt(qint64 position, int field) {
 }
 
 qint64 EntrySearch::positionOf(qint64 rowid) {
+    if (!m_built)
+        build();
     if (rowid <= 0)
         return -1;
     if (m_lastPosition && m_lastPosition->first == rowid)

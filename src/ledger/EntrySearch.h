@@ -4,6 +4,7 @@
 #include "ledger/EntryFilter.h"
 
 #include <QVariant>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -48,7 +49,8 @@ public:
     // A stored value of the row at `position`, by the table's field index; invalid when there is none.
     QVariant cellAt(qint64 position, int field);
 
-    // The table's rows changed: everything is read again when next asked for.
+    // The table's rows changed: everything, the lists of names and years the SQL was made from included, is read
+    // again when next asked for.
     void forget();
 
 private:
@@ -58,6 +60,8 @@ private:
     };
     enum class Query { Totals, Count, Matches, CountBefore, CountAfter, After, Before, Ascending, Descending };
 
+    void build();
+    QString textCondition(const std::function<QString(QVariant)>& bind) const;
     store::Statement& statement(Query query);
     QString sqlOf(Query query) const;
     void bindFilter(store::Statement& statement) const;
@@ -77,6 +81,8 @@ private:
     std::optional<Totals> m_totals;
     std::optional<bool> m_dense;
     bool m_datesRead = false;
+    // False after forget(): the SQL is made again before the next query.
+    bool m_built = false;
     std::optional<std::pair<qint64, qint64>> m_lastPosition; // rowid, position
     std::map<qint64, std::vector<Row>> m_pages;
     std::map<Query, std::unique_ptr<store::Statement>> m_statements;

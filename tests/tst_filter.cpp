@@ -279,6 +279,11 @@ private slots:
         FilterBar* bar = openBar(t);
         choose(bar, "FilterAccount", QStringLiteral("1"));
         QCOMPARE(shownIds(t), (Ids{1, 3, 5}));
+        // A cursor put on a row the filter hides (as the main window's showing puts it on the last row) comes back
+        // to the last row shown.
+        QCOMPARE(currentId(t), 5);
+        t.session().utgift.last();
+        QTRY_COMPARE(currentId(t), 5);
         QComboBox* account = child<QComboBox>(t.form1(), "ComboBox14");
         account->setCurrentIndex(account->findText(QStringLiteral("Lön")));
         emit account->activated(account->currentIndex());

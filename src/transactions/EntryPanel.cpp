@@ -3,6 +3,7 @@
 #include "ledger/EntrySearch.h"
 #include "ledger/Session.h"
 #include "ledger/import/Import.h"
+#include "store/Table.h"
 #include "transactions/FilterBar.h"
 #include "widgets/Controls.h"
 #include "widgets/DataGrid.h"
@@ -198,12 +199,21 @@ EntryPanel::EntryPanel(ledger::EntryKind kind, ledger::Session& session, Dialogs
     connectGuarded(m_filterBar, &FilterBar::closeRequested, this, m_dialogs, [this] { closeFilter(); });
     // Undo, redo, an import or another program changed the rows: the count and sum follow, and a cursor whose
     // row left the rows shown comes back to them once the change is done.
-    connect(m_grid->tableModel(), &QAbstractItemModel::modelReset, this, [this] {
+    const auto keepCursorShownSoon = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { guarded(m_dialogs, [this] { keepCursorShown(); }); }, Qt::QueuedConnection);
+    };
+    connect(m_grid->tableModel(), &QAbstractItemModel::modelReset, this, [this, keepCursorShownSoon] {
         if (!m_search)
             return;
         showTotals();
-        QMetaObject::invokeMethod(
-            this, [this] { guarded(m_dialogs, [this] { keepCursorShown(); }); }, Qt::QueuedConnection);
+        keepCursorShownSoon();
+    });
+    // So does a cursor another step put on a row the filter hides (the main window's showing puts it on the last
+    // row of the table).
+    connect(&m_grid->tableModel()->table(), &store::Table::cursorMoved, this, [this, keepCursorShownSoon] {
+        if (m_search)
+            keepCursorShownSoon();
     });
 
     connectGuarded(addButton, &QPushButton::clicked, this, m_dialogs, [this] { add(); });

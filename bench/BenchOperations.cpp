@@ -279,7 +279,7 @@ void restorePeriod(ledger::Session& p, const std::vector<std::pair<qint64, QStri
         transaction.commit();
     }
     for (store::Table* table : {&p.konto, &p.inkomst, &p.utgift, &p.kontoplan, &p.period})
-        table->discardAfterRollback();
+        table->refresh();
 }
 
 // kollaPeriod on the generated recurring expenses, half of them due, against the same writes made as plain

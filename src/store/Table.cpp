@@ -745,15 +745,34 @@ void Table::refresh() {
     emit cursorMoved();
 }
 
-void Table::discardAfterRollback() {
+void Table::transactionBegins() {
+    m_beforeTransaction = m_current;
+}
+
+void Table::rolledBack() {
     if (!m_open)
         return;
     cancel();
     invalidate();
-    if (!reloadCurrent())
-        first();
-    emit rowsChanged();
-    emit cursorMoved();
+    m_current = std::move(m_beforeTransaction);
+    m_beforeTransaction.reset();
+    if (m_tellPending)
+        return;
+    m_tellPending = true;
+    QMetaObject::invokeMethod(this, &Table::tellAfterRollback, Qt::QueuedConnection);
+}
+
+// Runs from the event loop, where no exception may go: a view that cannot read its rows now reads them at the
+// table's next change.
+void Table::tellAfterRollback() {
+    m_tellPending = false;
+    if (!m_open)
+        return;
+    try {
+        emit rowsChanged();
+        emit cursorMoved();
+    } catch (const Error&) {
+    }
 }
 
 QVariant Table::value(QStringView field) const {

@@ -91,8 +91,12 @@ public:
     QVariant cellAt(std::int64_t row, int field);
     std::int64_t rowIdAt(std::int64_t row);
 
-    // After a rollback: forget rows that may no longer be stored.
-    void discardAfterRollback();
+    // Called by the database. When its outermost transaction begins, the table notes the row it is on. After a
+    // rollback it drops what it holds of rows (count, order, pages, the row being written) and goes back to that
+    // row, as the rollback left it; it reads nothing and tells nobody then, as the failed operation is still
+    // unwinding. Its views are told to show its rows again by a queued call, once the event loop runs.
+    void transactionBegins();
+    void rolledBack();
 
     // Text of a stored value as the user sees it: amounts as plain decimal text, dates in the short format.
     QString displayText(int field, const QVariant& stored) const;
@@ -140,6 +144,7 @@ private:
     void setField(int index, QVariant value);
     enum class Change { Any, Inserted, Removed, Updated };
     void announce(Change change, std::int64_t position);
+    void tellAfterRollback();
     // The statements every table runs, prepared once from `makeSql()` and kept open; `variant` tells apart
     // those of one kind that differ by field.
     enum class Query {
@@ -176,6 +181,8 @@ private:
     bool m_open = false;
     std::vector<Column> m_columns;
     std::optional<Row> m_current;
+    std::optional<Row> m_beforeTransaction;
+    bool m_tellPending = false;
     std::vector<QVariant> m_buffer;
     State m_state = State::Browse;
     std::optional<std::int64_t> m_count;

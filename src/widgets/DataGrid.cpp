@@ -102,37 +102,37 @@ void TableModel::tableChanged() {
         resolveFields();
         return;
     }
-    beginResetModel();
-    resolveFields();
-    placeWindow();
-    endResetModel();
+    reset();
 }
 
 void TableModel::wake() {
     if (m_awake)
         return;
-    beginResetModel();
     m_awake = true;
-    placeWindow();
+    reset();
+}
+
+// The table is read before the reset begins: a read that fails leaves the view as it was.
+void TableModel::reset() {
+    const qint64 count = m_table.isOpen() ? m_table.recordCount() : 0;
+    const qint64 cursor = m_table.isOpen() ? m_table.currentRow() : -1;
+    beginResetModel();
+    resolveFields();
+    placeWindow(count, cursor);
     endResetModel();
 }
 
 // The window after a reset: as many rows as it holds, around the cursor.
-void TableModel::placeWindow() {
-    const qint64 count = m_table.isOpen() ? m_table.recordCount() : 0;
+void TableModel::placeWindow(qint64 count, qint64 cursor) {
     m_rows = static_cast<int>(std::min<qint64>(count, m_capacity));
-    const qint64 cursor = m_table.isOpen() ? m_table.currentRow() : -1;
     const qint64 around = cursor >= 0 ? cursor - m_rows / 2 : m_offset;
     m_offset = std::clamp<qint64>(around, 0, count - m_rows);
 }
 
 void TableModel::setCapacity(int rows) {
     m_capacity = std::max(rows, 1);
-    if (m_awake) {
-        beginResetModel();
-        placeWindow();
-        endResetModel();
-    }
+    if (m_awake)
+        reset();
 }
 
 int TableModel::rowCount(const QModelIndex& parent) const {

@@ -69,7 +69,8 @@ private:
     void tableChanged();
     void inserted(qint64 position);
     void removed(qint64 position);
-    void placeWindow();
+    void reset();
+    void placeWindow(qint64 count, qint64 cursor);
     void changedAll();
 
     store::Table& m_table;

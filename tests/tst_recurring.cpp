@@ -73,6 +73,7 @@ private slots:
     void failureInsideBooking_leavesNothingOfIt_data();
     void failureInsideBooking_leavesNothingOfIt();
 
+    void dateBox_emptyUntilPickedOrTyped_data();
     void dateBox_emptyUntilPickedOrTyped();
     void calculatorKeys_combineAmounts_data();
     void calculatorKeys_combineAmounts();
@@ -251,18 +252,32 @@ void RecurringTest::failureInsideBooking_leavesNothingOfIt() {
     QCOMPARE(f.next(), QStringLiteral("2026-04-15"));
 }
 
+void RecurringTest::dateBox_emptyUntilPickedOrTyped_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("typed");  // 7 May 2026
+    QTest::addColumn<QString>("picked"); // 30 June 2026
+    QTest::newRow("sv") << QStringLiteral("sv_SE") << QStringLiteral("2026-05-07") << QStringLiteral("2026-06-30");
+    QTest::newRow("en, two-digit year") << QStringLiteral("en_US") << QStringLiteral("5/7/26")
+                                        << QStringLiteral("6/30/26");
+}
+
 void RecurringTest::dateBox_emptyUntilPickedOrTyped() {
-    useSwedishLocale();
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(QString, picked);
+    QLocale::setDefault(QLocale(locale));
     DateBox box;
     QVERIFY(box.text().isEmpty());
     QVERIFY(!box.date().isValid());
-    QTest::keyClicks(&box, QStringLiteral("2026-05-07"));
+    QTest::keyClicks(&box, typed);
     QCOMPARE(box.date(), QDate(2026, 5, 7));
     box.showCalendar();
     QCOMPARE(box.calendar()->selectedDate(), QDate(2026, 5, 7));
     emit box.calendar()->clicked(QDate(2026, 6, 30));
-    QCOMPARE(box.text(), QStringLiteral("2026-06-30"));
+    QCOMPARE(box.text(), picked);
+    QCOMPARE(box.date(), QDate(2026, 6, 30));
     QVERIFY(!box.calendar()->isVisible());
+    useSwedishLocale();
 }
 
 void RecurringTest::calculatorKeys_combineAmounts_data() {

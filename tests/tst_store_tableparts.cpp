@@ -255,6 +255,8 @@ private slots:
         QTest::addColumn<QVariant>("stored"); // invalid: refused
         QTest::newRow("sv") << QStringLiteral("sv_SE") << QStringLiteral("2026-03-10")
                             << QVariant(QStringLiteral("2026-03-10"));
+        QTest::newRow("en, two-digit year")
+            << QStringLiteral("en_US") << QStringLiteral("3/10/26") << QVariant(QStringLiteral("2026-03-10"));
         QTest::newRow("en, ISO") << QStringLiteral("en_US") << QStringLiteral("2026-03-10")
                                  << QVariant(QStringLiteral("2026-03-10"));
         QTest::newRow("empty") << QStringLiteral("sv_SE") << QStringLiteral("  ") << QVariant();

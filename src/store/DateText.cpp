@@ -9,7 +9,7 @@ QDate parseDateText(const QString& text) {
     if (trimmed.isEmpty() || trimmed.size() > 64)
         return {};
     const QLocale locale;
-    QDate date = locale.toDate(trimmed, QLocale::ShortFormat);
+    QDate date = parseShortDate(trimmed, locale);
     if (!date.isValid())
         date = QDate::fromString(trimmed, Qt::ISODate);
     // Only the four-digit years a date box shows.
@@ -18,6 +18,12 @@ QDate parseDateText(const QString& text) {
 
 QString dateText(const QDate& date) {
     return QLocale().toString(date, QLocale::ShortFormat);
+}
+
+QDate parseShortDate(const QString& text, const QLocale& locale) {
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    const QDate date = locale.toDate(text, format);
+    return date.isValid() && format.count(QLatin1Char('y')) == 2 ? date.addYears(100) : date;
 }
 
 } // namespace store

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 
 namespace store {
@@ -11,5 +12,9 @@ QDate parseDateText(const QString& text);
 
 // A date in the locale's short date format.
 QString dateText(const QDate& date);
+
+// A date written in `locale`'s short date format. A two-digit year is one of 2000 to 2099: the year the short
+// format shows of today's dates (Qt alone reads it as 19yy).
+QDate parseShortDate(const QString& text, const QLocale& locale = QLocale());
 
 } // namespace store

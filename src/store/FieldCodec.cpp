@@ -120,7 +120,7 @@ QDateTime FieldCodec::toDateTime(const QVariant& stored) {
         return {};
     QDateTime date = parseStoredDate(stored.toString());
     if (!date.isValid()) {
-        const QDate typed = QLocale().toDate(stored.toString(), QLocale::ShortFormat);
+        const QDate typed = parseShortDate(stored.toString());
         if (typed.isValid())
             date = typed.startOfDay();
     }

@@ -1,5 +1,7 @@
 #include "transactions/DateBox.h"
 
+#include "store/DateText.h"
+
 #include <QAction>
 #include <QCalendarWidget>
 #include <QKeyEvent>
@@ -37,7 +39,7 @@ QDate DateBox::parse(const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return {};
-    const QDate date = QLocale().toDate(trimmed, QLocale::ShortFormat);
+    const QDate date = store::parseShortDate(trimmed);
     return date.isValid() ? date : QDate::fromString(trimmed, Qt::ISODate);
 }
 

@@ -13,6 +13,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/MoneyEdit.h"
 #include "widgets/NavBar.h"
+#include "widgets/Printing.h"
 #include "widgets/StringGrid.h"
 
 #include <QApplication>
@@ -123,11 +124,12 @@ template <typename T> T* child(const QObject& root, const char* name) {
 struct Running {
     QuietDialogs dialogs;
     UrlOpener urlOpener;
+    printing::DefaultPrinter printer{dialogs};
     ledger::Clock clock;
     ledger::Session session{clock};
     WindowFlow flow;
 
-    explicit Running(const QString& dbDirectory) : flow(session, dialogs, urlOpener, dbDirectory, 1) {
+    explicit Running(const QString& dbDirectory) : flow(session, dialogs, urlOpener, printer, dbDirectory, 1) {
         flow.createWindows();
         flow.start();
     }
@@ -219,9 +221,10 @@ void benchScrolling(const QString& dbDirectory) {
     timer.start();
     QuietDialogs dialogs;
     UrlOpener urlOpener;
+    printing::DefaultPrinter printer(dialogs);
     const ledger::Clock clock;
     ledger::Session session(clock);
-    WindowFlow flow(session, dialogs, urlOpener, dbDirectory, 1);
+    WindowFlow flow(session, dialogs, urlOpener, printer, dbDirectory, 1);
     flow.createWindows();
     reportStep(QStringLiteral("grids: windows created, grids bound"), static_cast<double>(timer.nsecsElapsed()) / 1e6);
     TForm1& f = flow.form1();

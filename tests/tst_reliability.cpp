@@ -43,9 +43,10 @@ void ReliabilityTest::secondStart_onSameDatabase_saysSoAndTouchesNothing() {
 
     RecordingDialogs dialogs;
     RecordingUrlOpener urlOpener;
+    PdfPrinter printer;
     FakeClock clock;
     ledger::Session session(clock);
-    WindowFlow second(session, dialogs, urlOpener, first.dbDir(), 1);
+    WindowFlow second(session, dialogs, urlOpener, printer, first.dbDir(), 1);
     second.createWindows();
     QVERIFY(!second.start());
     QVERIFY(!second.started());

@@ -13,8 +13,9 @@
 #include <QFrame>
 #include <QPushButton>
 
-AccountsPanel::AccountsPanel(ledger::Session& session, Dialogs& dialogs, AccountLists& accounts, QWidget* parent)
-    : QWidget(parent), m_session(session), m_dialogs(dialogs), m_accounts(accounts) {
+AccountsPanel::AccountsPanel(ledger::Session& session, Dialogs& dialogs, AccountLists& accounts,
+                             printing::Printer& printer, QWidget* parent)
+    : QWidget(parent), m_session(session), m_dialogs(dialogs), m_accounts(accounts), m_printer(printer) {
     setObjectName(QStringLiteral("AdvNavBarPanel1"));
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("KontoGrid"));
@@ -79,6 +80,6 @@ void AccountsPanel::Button2Click() {
 }
 
 void AccountsPanel::printAccountList() {
-    printing::printOnDefaultPrinter(m_dialogs, m_session.now(), QStringLiteral("Kontolista"),
-                                    printing::fromDataGrid(*m_grid), printing::accountListFurniture());
+    m_printer.print(QStringLiteral("Kontolista"), printing::fromDataGrid(*m_grid), printing::accountListFurniture(),
+                    m_session.now());
 }

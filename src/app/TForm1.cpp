@@ -19,8 +19,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-TForm1::TForm1(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener, AccountLists& accounts,
-               CategoryLists& categories, Navigation& navigation)
+TForm1::TForm1(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener, printing::Printer& printer,
+               AccountLists& accounts, CategoryLists& categories, Navigation& navigation)
     : QWidget(nullptr), m_session(session), m_dialogs(dialogs), m_accounts(accounts), m_categories(categories),
       m_navigation(navigation) {
     setObjectName(QStringLiteral("TForm1"));
@@ -35,10 +35,10 @@ TForm1::TForm1(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener,
     layout->setContentsMargins(0, 0, 0, 0);
     m_bar = new NavBar(this);
     layout->addWidget(m_bar);
-    m_accountsPanel = new AccountsPanel(session, dialogs, accounts);
+    m_accountsPanel = new AccountsPanel(session, dialogs, accounts, printer);
     m_income = new EntryPanel(ledger::EntryKind::Income, session, dialogs, accounts, categories);
     m_expense = new EntryPanel(ledger::EntryKind::Expense, session, dialogs, accounts, categories);
-    m_budget = new BudgetPanel(session, dialogs, categories);
+    m_budget = new BudgetPanel(session, dialogs, categories, printer);
     m_chart = new ChartPanel(session, dialogs);
     m_bar->addPanel(m_accountsPanel, QStringLiteral("Konto"));
     m_bar->addPanel(m_income, QStringLiteral("Inkomst"));

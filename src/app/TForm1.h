@@ -17,14 +17,17 @@ class VersionPrompt;
 namespace ledger {
 class Session;
 }
+namespace printing {
+class Printer;
+}
 
 // The main window: five tabs on a navigation bar, each a panel of its own. The window's handlers keep their
 // design names and pass on to the panel that owns the control.
 class TForm1 final : public QWidget {
     Q_OBJECT
 public:
-    TForm1(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener, AccountLists& accounts,
-           CategoryLists& categories, Navigation& navigation);
+    TForm1(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener, printing::Printer& printer,
+           AccountLists& accounts, CategoryLists& categories, Navigation& navigation);
     ~TForm1() override;
 
     // Runs FormShow each time the window is about to be shown, before it is drawn.

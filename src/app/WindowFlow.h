@@ -19,13 +19,16 @@ class UrlOpener;
 namespace ledger {
 class Session;
 }
+namespace printing {
+class Printer;
+}
 
 // The seven windows, created once in their order and kept until the end, and the way between them: the main
 // window hides while one secondary window is shown modally, and is shown again when that closes.
 class WindowFlow final : public Navigation {
 public:
-    WindowFlow(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener, QString databaseDirectory,
-               int splashMilliseconds);
+    WindowFlow(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener, printing::Printer& printer,
+               QString databaseDirectory, int splashMilliseconds);
     ~WindowFlow() override;
     WindowFlow(const WindowFlow&) = delete;
     WindowFlow& operator=(const WindowFlow&) = delete;
@@ -64,6 +67,7 @@ private:
     ledger::Session& m_session;
     Dialogs& m_dialogs;
     UrlOpener& m_urlOpener;
+    printing::Printer& m_printer;
     QString m_directory;
     int m_splashMilliseconds;
     bool m_started = false;

@@ -3,6 +3,7 @@
 #include "update/VersionPrompt.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Look.h"
+#include "widgets/Printing.h"
 
 #include <QApplication>
 #include <QFile>
@@ -33,7 +34,9 @@ int main(int argc, char** argv) {
     ledger::Session session(clock);
     MessageBoxDialogs dialogs;
     UrlOpener urlOpener;
-    WindowFlow flow(session, dialogs, urlOpener, QCoreApplication::applicationDirPath() + QStringLiteral("/Db"), 3000);
+    printing::DefaultPrinter printer(dialogs);
+    WindowFlow flow(session, dialogs, urlOpener, printer,
+                    QCoreApplication::applicationDirPath() + QStringLiteral("/Db"), 3000);
     flow.createWindows();
     if (!flow.start())
         return 1;

@@ -65,8 +65,9 @@ const QStringList& monthNames() {
 
 } // namespace
 
-BudgetPanel::BudgetPanel(ledger::Session& session, Dialogs& dialogs, CategoryLists& categories, QWidget* parent)
-    : QWidget(parent), m_session(session), m_dialogs(dialogs), m_categories(categories) {
+BudgetPanel::BudgetPanel(ledger::Session& session, Dialogs& dialogs, CategoryLists& categories,
+                         printing::Printer& printer, QWidget* parent)
+    : QWidget(parent), m_session(session), m_dialogs(dialogs), m_printer(printer), m_categories(categories) {
     setObjectName(QStringLiteral("AdvNavBarPanel4"));
     m_budgetGrid = new DataGrid(this);
     m_budgetGrid->setObjectName(QStringLiteral("DBAdvGrid2"));
@@ -201,8 +202,8 @@ void BudgetPanel::AdvGlowButton11Click() {
 }
 
 void BudgetPanel::SkrivUt1Click() {
-    printing::printOnDefaultPrinter(m_dialogs, m_session.now(), QStringLiteral("Rapport"),
-                                    printing::fromStringGrid(*m_report), printing::reportFurniture());
+    m_printer.print(QStringLiteral("Rapport"), printing::fromStringGrid(*m_report), printing::reportFurniture(),
+                    m_session.now());
 }
 
 void BudgetPanel::setupBudgetEditing() {

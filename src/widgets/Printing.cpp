@@ -7,6 +7,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
@@ -97,11 +98,12 @@ void drawRow(QPainter& painter, const std::vector<PrintedCell>& cells, const std
 
 } // namespace
 
-int render(QPrinter& printer, const PrintedGrid& grid, const Furniture& furniture, const QDateTime& printedAt) {
+int render(QPagedPaintDevice& device, const PrintedGrid& grid, const Furniture& furniture, const QDateTime& printedAt) {
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&device))
         return 0;
-    const QRect area(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+    const int resolution = device.logicalDpiX();
+    const QRect area(QPoint(0, 0), device.pageLayout().paintRectPixels(resolution).size());
 
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setStyleHint(QFont::SansSerif);
@@ -112,11 +114,11 @@ int render(QPrinter& printer, const PrintedGrid& grid, const Furniture& furnitur
     const int line = painter.fontMetrics().height();
     const int rowHeight = static_cast<int>(std::lround(line * 1.6));
     const int padding = std::max(1, line / 4);
-    const QFontMetrics boldMetrics(bold, &printer);
+    const QFontMetrics boldMetrics(bold, &device);
 
     // Screen pixels are taken as 1/96 inch; a column widens to its longest text so nothing is cut off, and the
     // whole grid shrinks when it is wider than the page.
-    const double dotsPerPixel = printer.resolution() / 96.0;
+    const double dotsPerPixel = resolution / 96.0;
     std::vector<double> wanted;
     for (size_t column = 0; column < grid.columnWidths.size(); ++column) {
         double width = grid.columnWidths[column] * dotsPerPixel;
@@ -158,7 +160,7 @@ int render(QPrinter& printer, const PrintedGrid& grid, const Furniture& furnitur
     const QString time = printedAt.toString(QStringLiteral("HH:mm"));
     for (int page = 0; page < pages; ++page) {
         if (page > 0)
-            printer.newPage();
+            device.newPage();
         painter.setPen(Qt::black);
         if (!furniture.title.isEmpty()) {
             painter.setFont(bold);
@@ -215,17 +217,16 @@ bool printOn(Dialogs& dialogs, const QDateTime& printedAt, const QPrinterInfo& p
     return true;
 }
 
-bool printOnDefaultPrinter(Dialogs& dialogs, const QDateTime& printedAt, const QString& jobName,
-                           const PrintedGrid& grid, const Furniture& furniture) {
-    return printOn(dialogs, printedAt, QPrinterInfo::defaultPrinter(), jobName, grid, furniture);
+bool DefaultPrinter::print(const QString& jobName, const PrintedGrid& grid, const Furniture& furniture,
+                           const QDateTime& printedAt) {
+    return printOn(m_dialogs, printedAt, QPrinterInfo::defaultPrinter(), jobName, grid, furniture);
 }
 
-int printToPdf(const QString& path, const PrintedGrid& grid, const Furniture& furniture, const QDateTime& printedAt) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    return render(printer, grid, furniture, printedAt);
+int printToPdf(QIODevice& output, const PrintedGrid& grid, const Furniture& furniture, const QDateTime& printedAt) {
+    QPdfWriter pdf(&output);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setResolution(1200);
+    return render(pdf, grid, furniture, printedAt);
 }
 
 } // namespace printing

@@ -24,10 +24,14 @@ QStringList RecordingDialogs::texts() const {
     return all;
 }
 
-TestProgram::TestProgram(Chart chart) : m_db(chart) {
+TestProgram::TestProgram(Chart chart, Printouts printouts) : m_db(chart) {
     useSwedishLocale();
+    if (printouts == Printouts::DefaultPrinter)
+        m_defaultPrinter = std::make_unique<printing::DefaultPrinter>(dialogs);
     m_session = std::make_unique<ledger::Session>(clock);
-    m_flow = std::make_unique<WindowFlow>(*m_session, dialogs, urlOpener, m_db.dbDir(), 1);
+    m_flow = std::make_unique<WindowFlow>(
+        *m_session, dialogs, urlOpener, m_defaultPrinter ? static_cast<printing::Printer&>(*m_defaultPrinter) : printer,
+        m_db.dbDir(), 1);
 }
 
 TestProgram::~TestProgram() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LedgerFixture.h"
+#include "PdfPrinter.h"
 #include "app/WindowFlow.h"
 #include "update/VersionPrompt.h"
 #include "widgets/Dialogs.h"
@@ -40,10 +41,12 @@ public:
 };
 
 // The program over a temporary Db/ made from data/ (with the shipped chart and data.ini), or with empty tables.
+// Printouts are kept in `printer`, or go to the system's default printer.
 class TestProgram {
 public:
     using Chart = TempDatabase::Chart;
-    explicit TestProgram(Chart chart = Chart::Shipped);
+    enum class Printouts { InMemory, DefaultPrinter };
+    explicit TestProgram(Chart chart = Chart::Shipped, Printouts printouts = Printouts::InMemory);
     ~TestProgram();
 
     QString dbDir() const { return m_db.dbDir(); }
@@ -64,10 +67,12 @@ public:
     RecordingDialogs dialogs;
     FakeClock clock;
     RecordingUrlOpener urlOpener;
+    PdfPrinter printer;
     QStringList modalsSeen; // objectNames of modal windows that came up during start()
 
 private:
     TempDatabase m_db;
+    std::unique_ptr<printing::DefaultPrinter> m_defaultPrinter;
     std::unique_ptr<ledger::Session> m_session;
     std::unique_ptr<WindowFlow> m_flow;
 };

@@ -8,6 +8,7 @@
 #include "store/Database.h"
 #include "store/DbSetup.h"
 #include "store/Schema.h"
+#include "update/VersionCheck.h"
 #include "update/VersionPrompt.h"
 #include "widgets/DataGrid.h"
 #include "widgets/Dialogs.h"
@@ -124,12 +125,14 @@ template <typename T> T* child(const QObject& root, const char* name) {
 struct Running {
     QuietDialogs dialogs;
     UrlOpener urlOpener;
+    VersionCheck versionCheck;
     printing::DefaultPrinter printer{dialogs};
     ledger::Clock clock;
     ledger::Session session{clock};
     WindowFlow flow;
 
-    explicit Running(const QString& dbDirectory) : flow(session, dialogs, urlOpener, printer, dbDirectory, 1) {
+    explicit Running(const QString& dbDirectory)
+        : flow(session, dialogs, urlOpener, versionCheck, printer, dbDirectory, 1) {
         flow.createWindows();
         flow.start();
     }
@@ -221,10 +224,11 @@ void benchScrolling(const QString& dbDirectory) {
     timer.start();
     QuietDialogs dialogs;
     UrlOpener urlOpener;
+    VersionCheck versionCheck;
     printing::DefaultPrinter printer(dialogs);
     const ledger::Clock clock;
     ledger::Session session(clock);
-    WindowFlow flow(session, dialogs, urlOpener, printer, dbDirectory, 1);
+    WindowFlow flow(session, dialogs, urlOpener, versionCheck, printer, dbDirectory, 1);
     flow.createWindows();
     reportStep(QStringLiteral("grids: windows created, grids bound"), static_cast<double>(timer.nsecsElapsed()) / 1e6);
     TForm1& f = flow.form1();

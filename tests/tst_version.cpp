@@ -55,6 +55,30 @@ private:
     QHash<QTcpSocket*, QByteArray> m_pending;
 };
 
+// Answers when the test says so, and counts the fetches asked for.
+class FakeFetcher final : public VersionFetcher {
+public:
+    bool start() override {
+        if (running)
+            return false;
+        running = true;
+        ++started;
+        return true;
+    }
+    bool isRunning() const override { return running; }
+    void answer(const QString& text) {
+        running = false;
+        emit doneString(text);
+    }
+    void fail() {
+        running = false;
+        emit failed();
+    }
+
+    bool running = false;
+    int started = 0;
+};
+
 // A free port: listened on once, then let go.
 quint16 closedPort() {
     QTcpServer server;
@@ -76,6 +100,7 @@ private slots:
     void request_isHttp10GetWithAcceptAndAgent();
     void twoQuickPresses_fetchOnceAndShowOneMessage();
     void quittingDuringFetch_abortsWithoutHangingOrMessage();
+    void prompt_asksTheFetcherPassedInAndAnswersOnItsOutcome();
 };
 
 void VersionTest::initTestCase() {
@@ -120,7 +145,7 @@ void VersionTest::fetchedText_decidesMessageAndPage() {
     LocalServer server(LocalServer::Mode::Reply, reply);
     TestProgram t;
     t.start();
-    child<VersionCheck>(t.form1(), "HTTPGetstring")->setServer(QStringLiteral("127.0.0.1"), server.port());
+    t.versionCheck.setServer(QStringLiteral("127.0.0.1"), server.port());
 
     child<QPushButton>(t.form1(), "AdvGlowButton14")->click();
     QTRY_COMPARE(t.dialogs.messages.size(), size_t(1));
@@ -129,7 +154,7 @@ void VersionTest::fetchedText_decidesMessageAndPage() {
     QCOMPARE(int(t.urlOpener.opened.size()), pagesOpened);
     if (pagesOpened)
         QCOMPARE(t.urlOpener.opened[0], VersionCheck::updatePage());
-    QVERIFY(!child<VersionCheck>(t.form1(), "HTTPGetstring")->isRunning());
+    QVERIFY(!t.versionCheck.isRunning());
 }
 
 void VersionTest::refusedConnection_showsErrorAndOpensNothing() {
@@ -137,7 +162,7 @@ void VersionTest::refusedConnection_showsErrorAndOpensNothing() {
     t.start();
     const quint16 port = closedPort();
     QVERIFY(port != 0);
-    child<VersionCheck>(t.form1(), "HTTPGetstring")->setServer(QStringLiteral("127.0.0.1"), port);
+    t.versionCheck.setServer(QStringLiteral("127.0.0.1"), port);
 
     t.form1().AdvGlowButton14Click();
     QTRY_COMPARE(t.dialogs.messages.size(), size_t(1));
@@ -150,7 +175,7 @@ void VersionTest::silentServer_showsErrorAfterTimeLimit() {
     LocalServer server(LocalServer::Mode::Silent);
     TestProgram t;
     t.start();
-    VersionCheck& check = *child<VersionCheck>(t.form1(), "HTTPGetstring");
+    VersionCheck& check = t.versionCheck;
     check.setServer(QStringLiteral("127.0.0.1"), server.port());
     check.setTimeLimits(std::chrono::milliseconds(200), std::chrono::milliseconds(400));
 
@@ -165,7 +190,7 @@ void VersionTest::request_isHttp10GetWithAcceptAndAgent() {
     LocalServer server(LocalServer::Mode::Reply, "HTTP/1.0 200 OK\r\n\r\n203");
     TestProgram t;
     t.start();
-    child<VersionCheck>(t.form1(), "HTTPGetstring")->setServer(QStringLiteral("127.0.0.1"), server.port());
+    t.versionCheck.setServer(QStringLiteral("127.0.0.1"), server.port());
 
     t.form1().AdvGlowButton14Click();
     QTRY_COMPARE(server.requests.size(), 1);
@@ -181,13 +206,13 @@ void VersionTest::twoQuickPresses_fetchOnceAndShowOneMessage() {
     LocalServer server(LocalServer::Mode::Reply, "HTTP/1.0 200 OK\r\n\r\n202");
     TestProgram t;
     t.start();
-    child<VersionCheck>(t.form1(), "HTTPGetstring")->setServer(QStringLiteral("127.0.0.1"), server.port());
+    t.versionCheck.setServer(QStringLiteral("127.0.0.1"), server.port());
 
     child<QPushButton>(t.form1(), "AdvGlowButton14")->click();
     child<QPushButton>(t.form1(), "AdvGlowButton14")->click();
     QTRY_COMPARE(t.dialogs.messages.size(), size_t(1));
     // Idle again with one request served: no second answer can follow.
-    QVERIFY(!child<VersionCheck>(t.form1(), "HTTPGetstring")->isRunning());
+    QVERIFY(!t.versionCheck.isRunning());
     QCOMPARE(server.requests.size(), 1);
     QCOMPARE(t.urlOpener.opened.size(), size_t(1));
 
@@ -201,7 +226,7 @@ void VersionTest::quittingDuringFetch_abortsWithoutHangingOrMessage() {
     LocalServer server(LocalServer::Mode::Silent);
     auto t = std::make_unique<TestProgram>();
     t->start();
-    child<VersionCheck>(t->form1(), "HTTPGetstring")->setServer(QStringLiteral("127.0.0.1"), server.port());
+    t->versionCheck.setServer(QStringLiteral("127.0.0.1"), server.port());
     t->form1().AdvGlowButton14Click();
     QTRY_COMPARE(server.requests.size(), 1);
     QVERIFY(t->dialogs.messages.empty());
@@ -209,6 +234,28 @@ void VersionTest::quittingDuringFetch_abortsWithoutHangingOrMessage() {
     t.reset();
     // The worker gave up its connection instead of being left waiting on the server.
     QTRY_VERIFY(server.sockets[0] && server.sockets[0]->state() == QAbstractSocket::UnconnectedState);
+}
+
+// The window's prompt fetches through what it is given: one fetch per press while none runs, and the outcome
+// decides the message.
+void VersionTest::prompt_asksTheFetcherPassedInAndAnswersOnItsOutcome() {
+    FakeFetcher fetcher;
+    RecordingDialogs dialogs;
+    RecordingUrlOpener opener;
+    VersionPrompt prompt([] { return 203; }, fetcher, dialogs, opener);
+    prompt.AdvGlowButton14Click();
+    prompt.AdvGlowButton14Click();
+    QCOMPARE(fetcher.started, 1);
+    fetcher.answer(QStringLiteral("203"));
+    QCOMPARE(dialogs.texts(), QStringList{latest});
+    prompt.AdvGlowButton14Click();
+    fetcher.answer(QStringLiteral("204"));
+    QCOMPARE(dialogs.last(), newer);
+    QCOMPARE(opener.opened.size(), size_t(1));
+    prompt.AdvGlowButton14Click();
+    fetcher.fail();
+    QCOMPARE(dialogs.last(), failure);
+    QCOMPARE(fetcher.started, 3);
 }
 
 QTEST_MAIN(VersionTest)

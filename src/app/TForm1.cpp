@@ -19,8 +19,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-TForm1::TForm1(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener, printing::Printer& printer,
-               AccountLists& accounts, CategoryLists& categories, Navigation& navigation)
+TForm1::TForm1(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener, VersionFetcher& versionFetcher,
+               printing::Printer& printer, AccountLists& accounts, CategoryLists& categories, Navigation& navigation)
     : QWidget(nullptr), m_session(session), m_dialogs(dialogs), m_accounts(accounts), m_categories(categories),
       m_navigation(navigation) {
     setObjectName(QStringLiteral("TForm1"));
@@ -46,7 +46,7 @@ TForm1::TForm1(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener,
     m_bar->addPanel(m_budget, QStringLiteral("Budget && Rapporter"));
     m_bar->addPanel(m_chart, QStringLiteral("Kontoplan && Inställningar"));
     m_bar->setActiveTabIndex(0);
-    m_version = new VersionPrompt([this] { return m_session.versionNumber; }, dialogs, urlOpener, this);
+    m_version = new VersionPrompt([this] { return m_session.versionNumber; }, versionFetcher, dialogs, urlOpener, this);
     m_undo = new UndoCommands(session, dialogs, *this);
     connect(m_undo, &UndoCommands::noted, m_bar, &NavBar::showNote);
 

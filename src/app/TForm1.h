@@ -13,6 +13,7 @@ class Navigation;
 class NavBar;
 class UrlOpener;
 class UndoCommands;
+class VersionFetcher;
 class VersionPrompt;
 namespace ledger {
 class Session;
@@ -26,8 +27,8 @@ class Printer;
 class TForm1 final : public QWidget {
     Q_OBJECT
 public:
-    TForm1(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener, printing::Printer& printer,
-           AccountLists& accounts, CategoryLists& categories, Navigation& navigation);
+    TForm1(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener, VersionFetcher& versionFetcher,
+           printing::Printer& printer, AccountLists& accounts, CategoryLists& categories, Navigation& navigation);
     ~TForm1() override;
 
     // Runs FormShow each time the window is about to be shown, before it is drawn.

@@ -11,16 +11,17 @@
 #include "transactions/TForm3.h"
 #include "widgets/Dialogs.h"
 
-WindowFlow::WindowFlow(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener, printing::Printer& printer,
-                       QString databaseDirectory, int splashMilliseconds)
-    : m_session(session), m_dialogs(dialogs), m_urlOpener(urlOpener), m_printer(printer),
-      m_directory(std::move(databaseDirectory)), m_splashMilliseconds(splashMilliseconds), m_accounts(session),
-      m_categories(session) {}
+WindowFlow::WindowFlow(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener, VersionFetcher& versionFetcher,
+                       printing::Printer& printer, QString databaseDirectory, int splashMilliseconds)
+    : m_session(session), m_dialogs(dialogs), m_urlOpener(urlOpener), m_versionFetcher(versionFetcher),
+      m_printer(printer), m_directory(std::move(databaseDirectory)), m_splashMilliseconds(splashMilliseconds),
+      m_accounts(session), m_categories(session) {}
 
 WindowFlow::~WindowFlow() = default;
 
 void WindowFlow::createWindows() {
-    m_form1 = std::make_unique<TForm1>(m_session, m_dialogs, m_urlOpener, m_printer, m_accounts, m_categories, *this);
+    m_form1 = std::make_unique<TForm1>(m_session, m_dialogs, m_urlOpener, m_versionFetcher, m_printer, m_accounts,
+                                       m_categories, *this);
     m_splash = std::make_unique<TSplash>(m_splashMilliseconds);
     m_form3 = std::make_unique<TForm3>(*m_form1, m_session, m_dialogs, m_accounts, m_categories);
     m_detail = std::make_unique<TDetail>(*m_form1, m_session, m_dialogs, m_printer);

@@ -16,6 +16,7 @@ class TForm7;
 class TSplash;
 class UndoWindow;
 class UrlOpener;
+class VersionFetcher;
 namespace ledger {
 class Session;
 }
@@ -27,8 +28,8 @@ class Printer;
 // window hides while one secondary window is shown modally, and is shown again when that closes.
 class WindowFlow final : public Navigation {
 public:
-    WindowFlow(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener, printing::Printer& printer,
-               QString databaseDirectory, int splashMilliseconds);
+    WindowFlow(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener, VersionFetcher& versionFetcher,
+               printing::Printer& printer, QString databaseDirectory, int splashMilliseconds);
     ~WindowFlow() override;
     WindowFlow(const WindowFlow&) = delete;
     WindowFlow& operator=(const WindowFlow&) = delete;
@@ -67,6 +68,7 @@ private:
     ledger::Session& m_session;
     Dialogs& m_dialogs;
     UrlOpener& m_urlOpener;
+    VersionFetcher& m_versionFetcher;
     printing::Printer& m_printer;
     QString m_directory;
     int m_splashMilliseconds;

@@ -1,5 +1,6 @@
 #include "app/WindowFlow.h"
 #include "ledger/Session.h"
+#include "update/VersionCheck.h"
 #include "update/VersionPrompt.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Look.h"
@@ -34,8 +35,9 @@ int main(int argc, char** argv) {
     ledger::Session session(clock);
     MessageBoxDialogs dialogs;
     UrlOpener urlOpener;
+    VersionCheck versionCheck;
     printing::DefaultPrinter printer(dialogs);
-    WindowFlow flow(session, dialogs, urlOpener, printer,
+    WindowFlow flow(session, dialogs, urlOpener, versionCheck, printer,
                     QCoreApplication::applicationDirPath() + QStringLiteral("/Db"), 3000);
     flow.createWindows();
     if (!flow.start())

@@ -43,7 +43,8 @@ int progress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 } // namespace
 
-VersionCheck::VersionCheck(QObject* parent) : QObject(parent), m_host(QStringLiteral(SLANTVIS_UPDATE_HOST)) {
+VersionCheck::VersionCheck(QObject* parent) : VersionFetcher(parent), m_host(QStringLiteral(SLANTVIS_UPDATE_HOST)) {
+    setObjectName(QStringLiteral("HTTPGetstring"));
     curlReady();
 }
 

@@ -1,17 +1,16 @@
 #pragma once
 
-#include <QObject>
+#include "update/VersionFetcher.h"
+
 #include <QString>
 #include <QUrl>
 #include <chrono>
 #include <memory>
 #include <thread>
 
-// Fetches the version file from the maker's web server, one fetch at a time, on a worker thread of its own.
-// The outcome arrives on the thread this object lives in: doneString with the body text when the server sent at
-// least one byte (whatever the HTTP status), otherwise failed. The worker never touches this object after it
-// has been destroyed: destruction aborts a running fetch.
-class VersionCheck final : public QObject {
+// Fetches the version file from the maker's web server with HTTP GET, one fetch at a time, on a worker thread of
+// its own. The worker never touches this object after it has been destroyed: destruction aborts a running fetch.
+class VersionCheck final : public VersionFetcher {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VersionCheck)
 public:
@@ -30,13 +29,8 @@ public:
     // Limits for making the connection and for the whole fetch; past either the fetch fails.
     void setTimeLimits(std::chrono::milliseconds connect, std::chrono::milliseconds total);
 
-    // Starts a fetch and returns at once; false (and nothing happens) while one is still running.
-    bool start();
-    bool isRunning() const { return m_fetch != nullptr; }
-
-signals:
-    void doneString(const QString& text);
-    void failed();
+    bool start() override;
+    bool isRunning() const override { return m_fetch != nullptr; }
 
 private:
     struct Fetch;

@@ -30,8 +30,8 @@ TestProgram::TestProgram(Chart chart, Printouts printouts) : m_db(chart) {
         m_defaultPrinter = std::make_unique<printing::DefaultPrinter>(dialogs);
     m_session = std::make_unique<ledger::Session>(clock);
     m_flow = std::make_unique<WindowFlow>(
-        *m_session, dialogs, urlOpener, m_defaultPrinter ? static_cast<printing::Printer&>(*m_defaultPrinter) : printer,
-        m_db.dbDir(), 1);
+        *m_session, dialogs, urlOpener, versionCheck,
+        m_defaultPrinter ? static_cast<printing::Printer&>(*m_defaultPrinter) : printer, m_db.dbDir(), 1);
 }
 
 TestProgram::~TestProgram() {

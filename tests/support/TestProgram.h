@@ -3,6 +3,7 @@
 #include "LedgerFixture.h"
 #include "PdfPrinter.h"
 #include "app/WindowFlow.h"
+#include "update/VersionCheck.h"
 #include "update/VersionPrompt.h"
 #include "widgets/Dialogs.h"
 
@@ -41,7 +42,8 @@ public:
 };
 
 // The program over a temporary Db/ made from data/ (with the shipped chart and data.ini), or with empty tables.
-// Printouts are kept in `printer`, or go to the system's default printer.
+// Printouts are kept in `printer`, or go to the system's default printer. The version check asks the server
+// `versionCheck` is set to.
 class TestProgram {
 public:
     using Chart = TempDatabase::Chart;
@@ -67,6 +69,7 @@ public:
     RecordingDialogs dialogs;
     FakeClock clock;
     RecordingUrlOpener urlOpener;
+    VersionCheck versionCheck;
     PdfPrinter printer;
     QStringList modalsSeen; // objectNames of modal windows that came up during start()
 

@@ -3,12 +3,15 @@
 #include "accounts/TForm6.h"
 #include "accounts/TForm7.h"
 #include "app/TForm1.h"
+#include "app/TSplash.h"
 #include "budget/TDetail.h"
 #include "budget/TForm5.h"
+#include "ledger/Version.h"
 #include "transactions/TForm3.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -22,6 +25,7 @@ private slots:
     void secondaryWindow_hidesMainAndShowsItAgainOnClose();
     void closingCreateAccountWithNoAccount_doesNotAskAgain();
     void startup_putsIncomeAndExpenseCursorsOnLastRows();
+    void version_isTheProjectsOnSplashAndForTheVersionFile();
 };
 
 void StartupTest::emptyAccounts_opensCreateAccountWindowAlone() {
@@ -114,6 +118,18 @@ void StartupTest::startup_putsIncomeAndExpenseCursorsOnLastRows() {
     t.start();
     QCOMPARE(t.session().inkomst.currentRow(), 2);
     QCOMPARE(t.session().utgift.currentRow(), 2);
+}
+
+// One version, the project's, in the form each place needs: the splash's text and the number the version file is
+// compared with.
+void StartupTest::version_isTheProjectsOnSplashAndForTheVersionFile() {
+    TestProgram t;
+    t.start();
+    QCOMPARE(child<QLabel>(t.flow().splash(), "Label2")->text(), QStringLiteral("Version 2.03"));
+    QCOMPARE(t.session().versionNumber, 203);
+    const int number = ledger::kVersionNumber;
+    QCOMPARE(QStringLiteral("%1.%2").arg(number / 100).arg(number % 100, 2, 10, QLatin1Char('0')),
+             QLatin1String(ledger::kVersionText));
 }
 
 QTEST_MAIN(StartupTest)

@@ -8,6 +8,7 @@
 #include "budget/TForm5.h"
 #include "history/UndoWindow.h"
 #include "ledger/Session.h"
+#include "ledger/Version.h"
 #include "transactions/TForm3.h"
 #include "widgets/Dialogs.h"
 
@@ -33,7 +34,7 @@ void WindowFlow::createWindows() {
 
 void WindowFlow::runStartup() {
     m_splash->showModal();
-    m_session.versionNumber = 203;
+    m_session.versionNumber = ledger::kVersionNumber;
     m_session.open(m_directory);
     m_form1->setDatesToNow();
     m_form1->FyllKonto();

@@ -546,6 +546,7 @@ void StoreTest::grid_showsTableAfterEachWrite() {
     const QString field = chart ? QStringLiteral("KPnamn") : QStringLiteral("Knamn");
     DataGrid grid;
     grid.bind(table, {{QString(), QString(), 12}, {field, QStringLiteral("Namn"), 80}});
+    testModel(grid.model());
     grid.show();
     table.first();
     table.next();

@@ -18,11 +18,27 @@ TableModel::TableModel(store::Table& table, std::vector<GridColumn> columns, QOb
     // Single-row writes keep the view's editors, selection and scroll position.
     connect(&m_table, &store::Table::rowInserted, this, &TableModel::inserted);
     connect(&m_table, &store::Table::rowRemoved, this, &TableModel::removed);
-    connect(&m_table, &store::Table::rowUpdated, this, [this](qint64 position) {
-        const int row = rowOf(position);
-        if (m_awake && row >= 0)
-            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-    });
+    connect(&m_table, &store::Table::rowUpdated, this, [this](qint64 position) { changedRow(position); });
+    connect(&m_table, &store::Table::cursorMoved, this, &TableModel::cursorMoved);
+}
+
+void TableModel::changedRow(qint64 position) {
+    const int row = rowOf(position);
+    if (m_awake && row >= 0)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+// The current row is marked and bold: the rows it left and reached are shown anew.
+void TableModel::cursorMoved() {
+    if (!m_awake)
+        return;
+    const qint64 now = m_table.isOpen() ? m_table.currentRow() : -1;
+    if (now == m_cursor)
+        return;
+    const qint64 before = m_cursor;
+    m_cursor = now;
+    changedRow(before);
+    changedRow(now);
 }
 
 int TableModel::rowOf(qint64 position) const {
@@ -45,18 +61,23 @@ void TableModel::inserted(qint64 position) {
     if (!m_awake)
         return;
     const qint64 count = m_table.recordCount();
+    // The rows from `position` on, the current one among them, stand one place further down.
+    const qint64 cursor = m_cursor >= position ? m_cursor + 1 : m_cursor;
     if (m_rows < m_capacity && count <= m_capacity) {
         const int row = static_cast<int>(position);
         m_restructuring = true;
         beginInsertRows({}, row, row);
         m_rows = static_cast<int>(count);
+        m_cursor = cursor;
         endInsertRows();
         m_restructuring = false;
-    } else if (position < m_offset) {
-        ++m_offset; // the same rows, one place further down the table
-    } else if (rowOf(position) >= 0) {
-        changedAll();
+        return;
     }
+    m_cursor = cursor;
+    if (position < m_offset)
+        ++m_offset; // the same rows, one place further down the table
+    else if (rowOf(position) >= 0)
+        changedAll();
 }
 
 void TableModel::removed(qint64 position) {
@@ -68,15 +89,29 @@ void TableModel::removed(qint64 position) {
         m_restructuring = true;
         beginRemoveRows({}, row, row);
         m_rows = static_cast<int>(count);
+        forgetRow(position);
         endRemoveRows();
         m_restructuring = false;
     } else if (position < m_offset) {
         --m_offset;
+        forgetRow(position);
     } else if (rowOf(position) >= 0) {
         if (m_offset + m_rows > count)
             --m_offset; // the window was at the end of the table
+        forgetRow(position);
         changedAll();
+    } else {
+        forgetRow(position);
     }
+}
+
+// The row at `position` is gone: the current row moves up with the rows below it, or is none until the cursor
+// tells where it went.
+void TableModel::forgetRow(qint64 position) {
+    if (m_cursor == position)
+        m_cursor = -1;
+    else if (m_cursor > position)
+        --m_cursor;
 }
 
 qint64 TableModel::shiftTo(qint64 offset) {
@@ -119,6 +154,7 @@ void TableModel::reset() {
     beginResetModel();
     resolveFields();
     placeWindow(count, cursor);
+    m_cursor = cursor;
     endResetModel();
 }
 
@@ -167,7 +203,7 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::EditRole:
         if (index.column() == 0)
-            return position == m_table.currentRow() ? QStringLiteral("\u25B8") : QString();
+            return position == m_cursor ? QStringLiteral("\u25B8") : QString();
         return cellText(position, index.column());
     case Qt::BackgroundRole: {
         const QColor colour = background(position);
@@ -178,7 +214,7 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_columns.at(static_cast<size_t>(index.column())).alignment | Qt::AlignVCenter);
     case Qt::FontRole:
-        if (position == m_table.currentRow()) {
+        if (position == m_cursor) {
             QFont font(QStringLiteral("Tahoma"));
             font.setPointSize(8);
             font.setBold(true);

@@ -69,6 +69,9 @@ private:
     void tableChanged();
     void inserted(qint64 position);
     void removed(qint64 position);
+    void forgetRow(qint64 position);
+    void changedRow(qint64 position);
+    void cursorMoved();
     void reset();
     void placeWindow(qint64 count, qint64 cursor);
     void changedAll();
@@ -82,6 +85,7 @@ private:
     // Rows as the view knows them: a write changes the table before the view hears of it.
     int m_rows = 0;
     qint64 m_offset = 0;
+    qint64 m_cursor = -1; // the table position of the current row as the view knows it
     int m_capacity = 2000;
     EditRule m_editRule;
     CellWriter m_cellWriter;

@@ -1,7 +1,16 @@
 #include "TestProgram.h"
 
+#include "accounts/TForm6.h"
+#include "accounts/TForm7.h"
 #include "app/TForm1.h"
+#include "budget/TDetail.h"
+#include "budget/TForm5.h"
+#include "history/UndoWindow.h"
+#include "transactions/TForm3.h"
+#include "widgets/DataGrid.h"
+#include "widgets/StringGrid.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDialog>
 #include <QLocale>
@@ -52,8 +61,20 @@ TForm1& TestProgram::form1() {
     return m_flow->form1();
 }
 
+void testModel(QAbstractItemModel* model) {
+    new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
+}
+
 void TestProgram::start(std::function<void(QWidget*)> onModal) {
     m_flow->createWindows();
+    WindowFlow& w = *m_flow;
+    for (QWidget* window : std::initializer_list<QWidget*>{&w.form1(), &w.form3(), &w.detail(), &w.form5(), &w.form6(),
+                                                           &w.form7(), &w.undoWindow()}) {
+        for (DataGrid* grid : window->findChildren<DataGrid*>())
+            testModel(grid->model());
+        for (StringGrid* grid : window->findChildren<StringGrid*>())
+            testModel(grid->model());
+    }
     QSet<QWidget*> handled;
     QTimer watcher;
     watcher.setInterval(5);

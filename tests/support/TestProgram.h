@@ -59,7 +59,8 @@ public:
     QVariant scalar(const QString& query) { return m_db.scalar(query); }
 
     // Creates the windows and runs the start-up, then shows the main window. Any modal window that comes up
-    // meanwhile (the create-account window with no accounts) is handed to `onModal`, default: closed.
+    // meanwhile (the create-account window with no accounts) is handed to `onModal`, default: closed. Every grid's
+    // model is checked by QAbstractItemModelTester at each change it reports, from its creation on.
     void start(std::function<void(QWidget*)> onModal = {});
 
     ledger::Session& session() { return *m_session; }
@@ -87,6 +88,9 @@ template <typename T> T* child(const QObject& root, const char* name) {
         qFatal("%s has no %s named %s", qPrintable(root.objectName()), T::staticMetaObject.className(), name);
     return found;
 }
+
+// Checks `model` at each change it reports for as long as it lives; a broken contract fails the running test.
+void testModel(QAbstractItemModel* model);
 
 // The modal window on the screen (message boxes included), splash excepted.
 QWidget* shownModal();

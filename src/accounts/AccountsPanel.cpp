@@ -21,12 +21,13 @@ AccountsPanel::AccountsPanel(ledger::Session& session, Dialogs& dialogs, Account
     m_grid->setObjectName(QStringLiteral("KontoGrid"));
     m_grid->setGeometry(8, 16, 433, 268);
     const auto left = Qt::AlignLeft;
-    m_grid->bind(session.konto, {{{}, {}, 20, left},
-                                 {QStringLiteral("Konto"), QStringLiteral("Id"), 21, left},
-                                 {QStringLiteral("Knummer"), QStringLiteral("Nummer"), 91, left},
-                                 {QStringLiteral("Ktyp"), QStringLiteral("Typ"), 64, left},
-                                 {QStringLiteral("Knamn"), QStringLiteral("Namn"), 81, left},
-                                 {QStringLiteral("Ksumma"), QStringLiteral("Summa"), 124, Qt::AlignRight}});
+    m_grid->bind(session.konto, m_dialogs,
+                 {{{}, {}, 20, left},
+                  {QStringLiteral("Konto"), QStringLiteral("Id"), 21, left},
+                  {QStringLiteral("Knummer"), QStringLiteral("Nummer"), 91, left},
+                  {QStringLiteral("Ktyp"), QStringLiteral("Typ"), 64, left},
+                  {QStringLiteral("Knamn"), QStringLiteral("Namn"), 81, left},
+                  {QStringLiteral("Ksumma"), QStringLiteral("Summa"), 124, Qt::AlignRight}});
 
     m_summary = new StringGrid(3, 4, this);
     m_summary->setObjectName(QStringLiteral("DebitGrid"));

@@ -73,7 +73,7 @@ BudgetPanel::BudgetPanel(ledger::Session& session, Dialogs& dialogs, CategoryLis
     m_budgetGrid->setObjectName(QStringLiteral("DBAdvGrid2"));
     m_budgetGrid->setGeometry(0, 0, 377, 389);
     m_budgetGrid->setToolTip(QStringLiteral("Skriv in belopp per månad för vald  budget"));
-    m_budgetGrid->bind(session.kontoplan,
+    m_budgetGrid->bind(session.kontoplan, m_dialogs,
                        {{{}, {}, 32, Qt::AlignLeft},
                         {QStringLiteral("KPnamn"), QStringLiteral("Kontonamn"), 132, Qt::AlignLeft},
                         {QStringLiteral("KPnummer"), QStringLiteral("Kontonummer"), 80, Qt::AlignHCenter},
@@ -236,9 +236,9 @@ void BudgetPanel::setupBudgetEditing() {
             });
         });
     // Keyboard moves and the first focus reach cells without a click.
-    connect(m_budgetGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this, &chart](const QModelIndex& current) {
-                applyBudgetRule(m_budgetGrid, chart, m_budgetGrid->gridRowOf(current), current.column());
-            });
+    connectGuarded(m_budgetGrid->selectionModel(), &QItemSelectionModel::currentChanged, this, m_dialogs,
+                   [this, &chart](const QModelIndex& current, const QModelIndex&) {
+                       applyBudgetRule(m_budgetGrid, chart, m_budgetGrid->gridRowOf(current), current.column());
+                   });
     applyBudgetRule(m_budgetGrid, chart, 0, 0);
 }

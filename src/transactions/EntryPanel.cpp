@@ -111,7 +111,7 @@ EntryPanel::EntryPanel(ledger::EntryKind kind, ledger::Session& session, Dialogs
     m_grid = new DataGrid(this);
     m_grid->setObjectName(design.grid);
     m_grid->setGeometry(8, 16, 481, 353);
-    m_grid->bind(income ? session.inkomst : session.utgift, gridColumns(kind));
+    m_grid->bind(income ? session.inkomst : session.utgift, m_dialogs, gridColumns(kind));
 
     QFrame* tools = controls::toolPanel(this, design.tools, QRect(496, 16, 249, 353));
     // The income panel asks for the category first, the expense panel for the account first.

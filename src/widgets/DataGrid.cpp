@@ -1,12 +1,14 @@
 #include "widgets/DataGrid.h"
 
 #include "store/Table.h"
+#include "widgets/Guarded.h"
 #include "widgets/Look.h"
 
 #include <QContextMenuEvent>
 #include <QFont>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
@@ -275,7 +277,6 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     // The current row is scrolled into view once the cursor has stopped moving (see scrollToCursorSoon).
     setAutoScroll(false);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &DataGrid::windowScrolled);
 }
 
 namespace {
@@ -307,16 +308,14 @@ bool DataGrid::moveWindow(qint64 offset) {
     const qint64 shift = m_model->shiftTo(offset);
     if (shift == 0)
         return false;
-    m_shifting = true;
+    const QScopedValueRollback shifting(m_shifting, true);
     verticalScrollBar()->setValue(verticalScrollBar()->value() - static_cast<int>(shift));
-    m_shifting = false;
     return true;
 }
 
 // Puts the view's current cell on the cursor's row, or none while that row is outside the window.
 void DataGrid::showCurrent() {
-    const bool following = m_following;
-    m_following = true;
+    const QScopedValueRollback following(m_following, true);
     const int row = m_model->rowOf(currentDataRow());
     if (row >= 0)
         selectionModel()->setCurrentIndex(m_model->index(row, std::max(1, currentIndex().column())),
@@ -324,29 +323,39 @@ void DataGrid::showCurrent() {
     else
         selectionModel()->clear();
     viewport()->update();
-    m_following = following;
 }
 
 int DataGrid::gridRowOf(const QModelIndex& index) const {
     return index.isValid() && m_model ? static_cast<int>(m_model->positionOf(index.row())) + 1 : 0;
 }
 
+// A key whose reads fail moves nothing.
 QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
-    if (m_model && m_model->isWindowed()) {
-        store::Table& table = m_model->table();
-        if ((modifiers & Qt::ControlModifier) && (action == MoveHome || action == MoveEnd)) {
-            action == MoveHome ? table.first() : table.last();
-            return currentIndex();
-        }
-        // Room to move within the window.
-        const qint64 position = table.currentRow();
-        const int row = m_model->rowOf(position);
-        if (position >= 0 && (row < kWindowMargin || row >= m_model->rowCount() - kWindowMargin)) {
-            moveWindow(position - m_model->rowCount() / 2); // the cursor's row in the middle
-            showCurrent();
-        }
+    bool done = false;
+    if (m_model) {
+        done = true;
+        guarded(*m_dialogs, [&] { done = moveWindowForKey(action, modifiers); });
     }
-    return QTableView::moveCursor(action, modifiers);
+    return done ? currentIndex() : QTableView::moveCursor(action, modifiers);
+}
+
+// Ctrl+Home and Ctrl+End on a windowed grid go to the table's ends (true: done); other keys first get room to
+// move within the window.
+bool DataGrid::moveWindowForKey(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if (!m_model->isWindowed())
+        return false;
+    store::Table& table = m_model->table();
+    if ((modifiers & Qt::ControlModifier) && (action == MoveHome || action == MoveEnd)) {
+        action == MoveHome ? table.first() : table.last();
+        return true;
+    }
+    const qint64 position = table.currentRow();
+    const int row = m_model->rowOf(position);
+    if (position >= 0 && (row < kWindowMargin || row >= m_model->rowCount() - kWindowMargin)) {
+        moveWindow(position - m_model->rowCount() / 2); // the cursor's row in the middle
+        showCurrent();
+    }
+    return false;
 }
 
 // A handler may move a table's cursor many times (to the first row, then to the one it looks for); the grid
@@ -363,13 +372,16 @@ void DataGrid::scrollToCursorSoon() {
     });
 }
 
-void DataGrid::bind(store::Table& table, std::vector<GridColumn> columns) {
+void DataGrid::bind(store::Table& table, Dialogs& dialogs, std::vector<GridColumn> columns) {
+    m_dialogs = &dialogs;
     m_model = new TableModel(table, std::move(columns), this);
     setModel(m_model);
     for (int i = 0; i < static_cast<int>(m_model->columns().size()); ++i)
         setColumnWidth(i, m_model->columns()[static_cast<size_t>(i)].width);
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { currentRowMoved(current); });
+    connectGuarded(verticalScrollBar(), &QScrollBar::valueChanged, this, dialogs,
+                   [this](int value) { windowScrolled(value); });
+    connectGuarded(selectionModel(), &QItemSelectionModel::currentRowChanged, this, dialogs,
+                   [this](const QModelIndex& current, const QModelIndex&) { currentRowMoved(current); });
     connect(&table, &store::Table::cursorMoved, this, [this] {
         if (isVisible())
             followCursor();
@@ -392,7 +404,7 @@ void DataGrid::followCursor() {
     if (!m_model || m_following)
         return;
     m_syncPending = false;
-    m_following = true;
+    const QScopedValueRollback following(m_following, true);
     const int position = currentDataRow();
     if (position >= 0) {
         if (m_model->rowOf(position) < 0)
@@ -404,7 +416,6 @@ void DataGrid::followCursor() {
         selectionModel()->clear();
     }
     viewport()->update();
-    m_following = false;
 }
 
 void DataGrid::currentRowMoved(const QModelIndex& current) {
@@ -413,20 +424,24 @@ void DataGrid::currentRowMoved(const QModelIndex& current) {
     if (m_following || !current.isValid() || !m_model || m_model->isRestructuring())
         return;
     const qint64 position = m_model->positionOf(current.row());
-    if (position != currentDataRow()) {
-        m_following = true;
+    if (position == currentDataRow())
+        return;
+    try {
+        const QScopedValueRollback following(m_following, true);
         m_model->table().moveToRow(position);
-        m_following = false;
-        viewport()->update();
+    } catch (...) {
+        showCurrent(); // back on the row the cursor stayed on
+        throw;
     }
+    viewport()->update();
 }
 
 void DataGrid::showEvent(QShowEvent* event) {
     if (m_model && !m_model->isAwake())
-        m_model->wake(); // its reset brings the cursor into view
+        guarded(*m_dialogs, [this] { m_model->wake(); }); // its reset brings the cursor into view
     QTableView::showEvent(event);
     if (m_syncPending)
-        followCursor();
+        guarded(*m_dialogs, [this] { followCursor(); });
 }
 
 void DataGrid::contextMenuEvent(QContextMenuEvent* event) {

@@ -137,7 +137,7 @@ QDateTime FieldCodec::toDateTime(const QVariant& stored) {
 QDateTime FieldCodec::dateTime(int field, const QVariant& stored) const {
     if (!stored.isValid())
         return {};
-    const QDateTime date = toDateTime(stored);
+    QDateTime date = toDateTime(stored);
     if (!date.isValid())
         throw Error(QStringLiteral("'%1' är inte ett datum (fältet %2).").arg(stored.toString(), name(field)));
     return date;

@@ -15,11 +15,13 @@
 #include "store/Schema.h"
 #include "transactions/EntryPanel.h"
 #include "transactions/FilterBar.h"
+#include "update/VersionCheck.h"
 #include "update/VersionPrompt.h"
 #include "widgets/DataGrid.h"
 #include "widgets/Dialogs.h"
 #include "widgets/MoneyEdit.h"
 #include "widgets/NavBar.h"
+#include "widgets/Printing.h"
 #include "widgets/StringGrid.h"
 
 #include <QApplication>
@@ -131,11 +133,14 @@ template <typename T> T* child(const QObject& root, const char* name) {
 struct Running {
     QuietDialogs dialogs;
     UrlOpener urlOpener;
+    VersionCheck versionCheck;
+    printing::DefaultPrinter printer{dialogs};
     ledger::Clock clock;
     ledger::Session session{clock};
     WindowFlow flow;
 
-    explicit Running(const QString& dbDirectory) : flow(session, dialogs, urlOpener, dbDirectory, 1) {
+    explicit Running(const QString& dbDirectory)
+        : flow(session, dialogs, urlOpener, versionCheck, printer, dbDirectory, 1) {
         flow.createWindows();
         flow.start();
     }
@@ -227,9 +232,11 @@ void benchScrolling(const QString& dbDirectory) {
     timer.start();
     QuietDialogs dialogs;
     UrlOpener urlOpener;
+    VersionCheck versionCheck;
+    printing::DefaultPrinter printer(dialogs);
     const ledger::Clock clock;
     ledger::Session session(clock);
-    WindowFlow flow(session, dialogs, urlOpener, dbDirectory, 1);
+    WindowFlow flow(session, dialogs, urlOpener, versionCheck, printer, dbDirectory, 1);
     flow.createWindows();
     reportStep(QStringLiteral("grids: windows created, grids bound"), static_cast<double>(timer.nsecsElapsed()) / 1e6);
     TForm1& f = flow.form1();
@@ -393,7 +400,7 @@ void restorePeriod(ledger::Session& p, const std::vector<std::pair<qint64, QStri
         transaction.commit();
     }
     for (store::Table* table : {&p.konto, &p.inkomst, &p.utgift, &p.kontoplan, &p.period})
-        table->discardAfterRollback();
+        table->refresh();
 }
 
 // kollaPeriod on the generated recurring expenses, half of them due, against the same writes made as plain

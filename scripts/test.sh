@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds with warnings as errors and runs every test headless, in Swedish and again
-# in American English; then the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer, and each
+# Installs what the tests need, builds with warnings as errors, runs clang-tidy and every test headless, in Swedish
+# and again in American English; then the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer, and each
 # fuzz target for a short time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,9 +29,13 @@ build_and_test() {
 
 echo "== Lager"
 bash scripts/check-layers.sh
+bash scripts/check-tests-listed.sh
 
 echo "== Tester"
 build_and_test build
+
+echo "== clang-tidy"
+bash scripts/tidy.sh build
 
 # Once more with dates and amounts in American English (a two-digit year, other separators). The crash test
 # runs long, so it runs in Swedish only.

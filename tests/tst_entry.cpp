@@ -501,6 +501,9 @@ void EntryTest::failureBetweenRowAndBalance_leavesNeither() {
         insertRows(t, expense);
     t.start();
     const Panel p = panel(t.form1(), expense);
+    child<NavBar>(t.form1(), "AdvNavBar1")->setActiveTabIndex(expense ? 2 : 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(p.grid->model()->rowCount(), deleting ? 3 : 0);
     // An add writes the row first, a delete the balance first: fail the second write.
     const QString failing = deleting ? p.table : QStringLiteral("Konto2");
     t.session().database.setWriteHook([failing](const QString& table) {
@@ -524,6 +527,10 @@ void EntryTest::failureBetweenRowAndBalance_leavesNeither() {
     // The cursors hold only stored rows afterwards.
     QCOMPARE(t.session().konto.asAmount(u"Ksumma"), 0);
     QCOMPARE((expense ? t.session().utgift : t.session().inkomst).recordCount(), deleting ? 3 : 0);
+    // The grid, which followed the first write, shows the stored rows once the event loop has run.
+    QCoreApplication::processEvents();
+    QCOMPARE(p.grid->model()->rowCount(), deleting ? 3 : 0);
+    QCOMPARE(p.grid->currentDataRow(), deleting ? 2 : -1);
 }
 
 QTEST_MAIN(EntryTest)

@@ -18,6 +18,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QtTest>
+#include <sqlite3.h>
 
 namespace {
 
@@ -63,6 +64,11 @@ QPoint rowCentre(DataGrid* g, int dataRow) {
     return g->visualRect(g->model()->index(dataRow, 1)).center();
 }
 
+// Refuses every statement: from the moment it is set, the connection reads nothing.
+int refuseAll(void*, int, const char*, const char*, const char*, const char*) {
+    return SQLITE_DENY;
+}
+
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -94,6 +100,8 @@ private slots:
     void grid_followsCursorAndLeftClickButNotRightClick();
     void grid_scrollsToWhereTheCursorEnds();
     void windowedGrid_showsTheTableThroughAMovingWindow();
+    void gridReadFailing_showsTheErrorAndTheProgramGoesOn_data();
+    void gridReadFailing_showsTheErrorAndTheProgramGoesOn();
 };
 
 void MainWindowTest::window_opensOnKontoTab() {
@@ -644,6 +652,49 @@ void MainWindowTest::windowedGrid_showsTheTableThroughAMovingWindow() {
     QCOMPARE(currentGridRow(), 303);
     QVERIFY(matchesTable());
     QCOMPARE(model->index(model->rowOf(302), 6).data().toString(), store::fixed2(9990000));
+}
+
+void MainWindowTest::gridReadFailing_showsTheErrorAndTheProgramGoesOn_data() {
+    QTest::addColumn<QString>("action");
+    QTest::newRow("click on a row") << QStringLiteral("click");
+    QTest::newRow("Ctrl+End on a windowed grid") << QStringLiteral("end");
+    QTest::newRow("key down in the budget grid") << QStringLiteral("down");
+}
+
+// What a grid reads for the user (the row clicked, the end of the table) fails: the one error box says so, the
+// cursor stays, and the grid works again once the database reads again.
+void MainWindowTest::gridReadFailing_showsTheErrorAndTheProgramGoesOn() {
+    QFETCH(QString, action);
+    TestProgram t;
+    addManyExpenses(t);
+    t.start();
+    const bool budget = action == QLatin1String("down");
+    DataGrid* g = grid(t, budget ? QStringLiteral("DBAdvGrid2") : QStringLiteral("Utgrid"));
+    g->tableModel()->setCapacity(60);
+    QVERIFY(showGrid(t, budget ? QStringLiteral("DBAdvGrid2") : QStringLiteral("Utgrid")));
+    store::Table& table = g->tableModel()->table();
+    table.first();
+    QCoreApplication::processEvents();
+    const std::int64_t before = table.currentRow();
+    g->setFocus();
+
+    sqlite3_set_authorizer(t.session().database.handle(), refuseAll, nullptr);
+    if (action == QLatin1String("click"))
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, rowCentre(g, 2));
+    else if (action == QLatin1String("end"))
+        QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+    else
+        QTest::keyClick(g, Qt::Key_Down);
+    sqlite3_set_authorizer(t.session().database.handle(), nullptr, nullptr);
+
+    QCOMPARE(t.dialogs.messages.size(), size_t(1));
+    QCOMPARE(t.dialogs.messages[0].kind, QStringLiteral("error"));
+    QVERIFY2(t.dialogs.last().startsWith(QStringLiteral("Databasfel")), qPrintable(t.dialogs.last()));
+    QCOMPARE(table.currentRow(), before);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, rowCentre(g, 3));
+    QCOMPARE(table.currentRow(), 3);
+    QCOMPARE(t.dialogs.messages.size(), size_t(1));
 }
 
 QTEST_MAIN(MainWindowTest)

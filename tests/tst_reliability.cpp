@@ -110,9 +110,11 @@ void ReliabilityTest::secondStart_onSameDatabase_saysSoAndTouchesNothing() {
 
     RecordingDialogs dialogs;
     RecordingUrlOpener urlOpener;
+    VersionCheck versionCheck;
+    PdfPrinter printer;
     FakeClock clock;
     ledger::Session session(clock);
-    WindowFlow second(session, dialogs, urlOpener, first.dbDir(), 1);
+    WindowFlow second(session, dialogs, urlOpener, versionCheck, printer, first.dbDir(), 1);
     second.createWindows();
     QVERIFY(!second.start());
     QVERIFY(!second.started());

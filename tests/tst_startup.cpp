@@ -6,11 +6,13 @@
 #include "app/TSplash.h"
 #include "budget/TDetail.h"
 #include "budget/TForm5.h"
+#include "ledger/Version.h"
 #include "store/Error.h"
 #include "transactions/TForm3.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -27,6 +29,7 @@ private slots:
     void splash_hasCaptionInFixedBorderWithoutButtons();
     void failureAfterTablesOpen_saysWhatFailedAndEnds_data();
     void failureAfterTablesOpen_saysWhatFailedAndEnds();
+    void version_isTheProjectsOnSplashAndForTheVersionFile();
 };
 
 void StartupTest::emptyAccounts_opensCreateAccountWindowAlone() {
@@ -173,6 +176,18 @@ void StartupTest::failureAfterTablesOpen_saysWhatFailedAndEnds() {
     QCOMPARE(t.scalar(QStringLiteral("SELECT COUNT(*) FROM Utgift")).toLongLong(), 0);
     QCOMPARE(t.scalar(QStringLiteral("SELECT Ksumma FROM Konto2")).toLongLong(), 10000);
     QCOMPARE(t.scalar(QStringLiteral("SELECT PeriodNext FROM Period")).toString(), QStringLiteral("2026-03-01"));
+}
+
+// One version, the project's, in the form each place needs: the splash's text and the number the version file is
+// compared with.
+void StartupTest::version_isTheProjectsOnSplashAndForTheVersionFile() {
+    TestProgram t;
+    t.start();
+    QCOMPARE(child<QLabel>(t.flow().splash(), "Label2")->text(), QStringLiteral("Version 2.03"));
+    QCOMPARE(t.session().versionNumber, 203);
+    const int number = ledger::kVersionNumber;
+    QCOMPARE(QStringLiteral("%1.%2").arg(number / 100).arg(number % 100, 2, 10, QLatin1Char('0')),
+             QLatin1String(ledger::kVersionText));
 }
 
 QTEST_MAIN(StartupTest)

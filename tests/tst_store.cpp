@@ -563,7 +563,9 @@ void StoreTest::grid_showsTableAfterEachWrite() {
     store::Table& table = chart ? s.kontoplan : s.konto;
     const QString field = chart ? QStringLiteral("KPnamn") : QStringLiteral("Knamn");
     DataGrid grid;
-    grid.bind(table, {{QString(), QString(), 12}, {field, QStringLiteral("Namn"), 80}});
+    RecordingDialogs dialogs;
+    grid.bind(table, dialogs, {{QString(), QString(), 12}, {field, QStringLiteral("Namn"), 80}});
+    testModel(grid.model());
     grid.show();
     table.first();
     table.next();

@@ -60,6 +60,30 @@ private:
     QHash<QTcpSocket*, QByteArray> m_pending;
 };
 
+// Answers when the test says so, and counts the fetches asked for.
+class FakeFetcher final : public VersionFetcher {
+public:
+    bool start() override {
+        if (running)
+            return false;
+        running = true;
+        ++started;
+        return true;
+    }
+    bool isRunning() const override { return running; }
+    void answer(const QString& text) {
+        running = false;
+        emit doneString(text);
+    }
+    void fail() {
+        running = false;
+        emit failed();
+    }
+
+    bool running = false;
+    int started = 0;
+};
+
 // A free port: listened on once, then let go.
 quint16 closedPort() {
     QTcpServer server;
@@ -109,6 +133,7 @@ private slots:
     void threadNotStarted_showsErrorAndCheckStaysUsable();
     void hangingLookUp_failsAtTheTimeLimitAndCheckStaysUsable();
     void quittingDuringHangingLookUp_returnsAtOnceAndNeverEntersCurl();
+    void prompt_asksTheFetcherPassedInAndAnswersOnItsOutcome();
 };
 
 void VersionTest::initTestCase() {
@@ -153,7 +178,7 @@ void VersionTest::fetchedText_decidesMessageAndPage() {
     LocalServer server(LocalServer::Mode::Reply, reply);
     TestProgram t;
     t.start();
-    child<VersionCheck>(t.form1(), "HTTPGetstring")->setServer(QStringLiteral("127.0.0.1"), server.port());
+    t.versionCheck.setServer(QStringLiteral("127.0.0.1"), server.port());
 
     child<QPushButton>(t.form1(), "AdvGlowButton14")->click();
     QTRY_COMPARE(t.dialogs.messages.size(), size_t(1));
@@ -162,7 +187,7 @@ void VersionTest::fetchedText_decidesMessageAndPage() {
     QCOMPARE(int(t.urlOpener.opened.size()), pagesOpened);
     if (pagesOpened)
         QCOMPARE(t.urlOpener.opened[0], VersionCheck::updatePage());
-    QVERIFY(!child<VersionCheck>(t.form1(), "HTTPGetstring")->isRunning());
+    QVERIFY(!t.versionCheck.isRunning());
 }
 
 void VersionTest::refusedConnection_showsErrorAndOpensNothing() {
@@ -170,7 +195,7 @@ void VersionTest::refusedConnection_showsErrorAndOpensNothing() {
     t.start();
     const quint16 port = closedPort();
     QVERIFY(port != 0);
-    child<VersionCheck>(t.form1(), "HTTPGetstring")->setServer(QStringLiteral("127.0.0.1"), port);
+    t.versionCheck.setServer(QStringLiteral("127.0.0.1"), port);
 
     t.form1().AdvGlowButton14Click();
     QTRY_COMPARE(t.dialogs.messages.size(), size_t(1));
@@ -183,7 +208,7 @@ void VersionTest::silentServer_showsErrorAfterTimeLimit() {
     LocalServer server(LocalServer::Mode::Silent);
     TestProgram t;
     t.start();
-    VersionCheck& check = *child<VersionCheck>(t.form1(), "HTTPGetstring");
+    VersionCheck& check = t.versionCheck;
     check.setServer(QStringLiteral("127.0.0.1"), server.port());
     check.setTimeLimits(std::chrono::milliseconds(200), std::chrono::milliseconds(400));
 
@@ -198,7 +223,7 @@ void VersionTest::request_isHttp10GetWithAcceptAndAgent() {
     LocalServer server(LocalServer::Mode::Reply, "HTTP/1.0 200 OK\r\n\r\n203");
     TestProgram t;
     t.start();
-    child<VersionCheck>(t.form1(), "HTTPGetstring")->setServer(QStringLiteral("127.0.0.1"), server.port());
+    t.versionCheck.setServer(QStringLiteral("127.0.0.1"), server.port());
 
     t.form1().AdvGlowButton14Click();
     QTRY_COMPARE(server.requests.size(), 1);
@@ -214,13 +239,13 @@ void VersionTest::twoQuickPresses_fetchOnceAndShowOneMessage() {
     LocalServer server(LocalServer::Mode::Reply, "HTTP/1.0 200 OK\r\n\r\n202");
     TestProgram t;
     t.start();
-    child<VersionCheck>(t.form1(), "HTTPGetstring")->setServer(QStringLiteral("127.0.0.1"), server.port());
+    t.versionCheck.setServer(QStringLiteral("127.0.0.1"), server.port());
 
     child<QPushButton>(t.form1(), "AdvGlowButton14")->click();
     child<QPushButton>(t.form1(), "AdvGlowButton14")->click();
     QTRY_COMPARE(t.dialogs.messages.size(), size_t(1));
     // Idle again with one request served: no second answer can follow.
-    QVERIFY(!child<VersionCheck>(t.form1(), "HTTPGetstring")->isRunning());
+    QVERIFY(!t.versionCheck.isRunning());
     QCOMPARE(server.requests.size(), 1);
     QCOMPARE(t.urlOpener.opened.size(), size_t(1));
 
@@ -234,7 +259,7 @@ void VersionTest::quittingDuringFetch_abortsWithoutHangingOrMessage() {
     LocalServer server(LocalServer::Mode::Silent);
     auto t = std::make_unique<TestProgram>();
     t->start();
-    child<VersionCheck>(t->form1(), "HTTPGetstring")->setServer(QStringLiteral("127.0.0.1"), server.port());
+    t->versionCheck.setServer(QStringLiteral("127.0.0.1"), server.port());
     t->form1().AdvGlowButton14Click();
     QTRY_COMPARE(server.requests.size(), 1);
     QVERIFY(t->dialogs.messages.empty());
@@ -249,7 +274,7 @@ void VersionTest::threadNotStarted_showsErrorAndCheckStaysUsable() {
     LocalServer server(LocalServer::Mode::Reply, "HTTP/1.0 200 OK\r\n\r\n203");
     TestProgram t;
     t.start();
-    VersionCheck& check = *child<VersionCheck>(t.form1(), "HTTPGetstring");
+    VersionCheck& check = t.versionCheck;
     check.setServer(QStringLiteral("127.0.0.1"), server.port());
     check.setThreadStarter([](std::function<void()>) -> std::thread {
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
@@ -275,7 +300,7 @@ void VersionTest::hangingLookUp_failsAtTheTimeLimitAndCheckStaysUsable() {
     LocalServer server(LocalServer::Mode::Reply, "HTTP/1.0 200 OK\r\n\r\n203");
     TestProgram t;
     t.start();
-    VersionCheck& check = *child<VersionCheck>(t.form1(), "HTTPGetstring");
+    VersionCheck& check = t.versionCheck;
     check.setServer(QStringLiteral("version.test"), server.port());
     check.setTimeLimits(std::chrono::milliseconds(200), std::chrono::milliseconds(400));
     const auto lookUp = std::make_shared<HangingLookUp>();
@@ -304,7 +329,7 @@ void VersionTest::quittingDuringHangingLookUp_returnsAtOnceAndNeverEntersCurl() 
     const auto lookUp = std::make_shared<HangingLookUp>();
     auto t = std::make_unique<TestProgram>();
     t->start();
-    VersionCheck& check = *child<VersionCheck>(t->form1(), "HTTPGetstring");
+    VersionCheck& check = t->versionCheck;
     check.setServer(QStringLiteral("version.test"), server.port());
     check.setResolver(hangingResolver(lookUp));
     t->form1().AdvGlowButton14Click();
@@ -319,6 +344,28 @@ void VersionTest::quittingDuringHangingLookUp_returnsAtOnceAndNeverEntersCurl() 
     QTRY_VERIFY(lookUp->returned);
     QTest::qWait(300);
     QVERIFY(server.requests.isEmpty());
+}
+
+// The window's prompt fetches through what it is given: one fetch per press while none runs, and the outcome
+// decides the message.
+void VersionTest::prompt_asksTheFetcherPassedInAndAnswersOnItsOutcome() {
+    FakeFetcher fetcher;
+    RecordingDialogs dialogs;
+    RecordingUrlOpener opener;
+    VersionPrompt prompt([] { return 203; }, fetcher, dialogs, opener);
+    prompt.AdvGlowButton14Click();
+    prompt.AdvGlowButton14Click();
+    QCOMPARE(fetcher.started, 1);
+    fetcher.answer(QStringLiteral("203"));
+    QCOMPARE(dialogs.texts(), QStringList{latest});
+    prompt.AdvGlowButton14Click();
+    fetcher.answer(QStringLiteral("204"));
+    QCOMPARE(dialogs.last(), newer);
+    QCOMPARE(opener.opened.size(), size_t(1));
+    prompt.AdvGlowButton14Click();
+    fetcher.fail();
+    QCOMPARE(dialogs.last(), failure);
+    QCOMPARE(fetcher.started, 3);
 }
 
 QTEST_MAIN(VersionTest)

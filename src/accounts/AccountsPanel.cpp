@@ -13,19 +13,21 @@
 #include <QFrame>
 #include <QPushButton>
 
-AccountsPanel::AccountsPanel(ledger::Session& session, Dialogs& dialogs, AccountLists& accounts, QWidget* parent)
-    : QWidget(parent), m_session(session), m_dialogs(dialogs), m_accounts(accounts) {
+AccountsPanel::AccountsPanel(ledger::Session& session, Dialogs& dialogs, AccountLists& accounts,
+                             printing::Printer& printer, QWidget* parent)
+    : QWidget(parent), m_session(session), m_dialogs(dialogs), m_accounts(accounts), m_printer(printer) {
     setObjectName(QStringLiteral("AdvNavBarPanel1"));
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("KontoGrid"));
     m_grid->setGeometry(8, 16, 433, 268);
     const auto left = Qt::AlignLeft;
-    m_grid->bind(session.konto, {{{}, {}, 20, left},
-                                 {QStringLiteral("Konto"), QStringLiteral("Id"), 21, left},
-                                 {QStringLiteral("Knummer"), QStringLiteral("Nummer"), 91, left},
-                                 {QStringLiteral("Ktyp"), QStringLiteral("Typ"), 64, left},
-                                 {QStringLiteral("Knamn"), QStringLiteral("Namn"), 81, left},
-                                 {QStringLiteral("Ksumma"), QStringLiteral("Summa"), 124, Qt::AlignRight}});
+    m_grid->bind(session.konto, m_dialogs,
+                 {{{}, {}, 20, left},
+                  {QStringLiteral("Konto"), QStringLiteral("Id"), 21, left},
+                  {QStringLiteral("Knummer"), QStringLiteral("Nummer"), 91, left},
+                  {QStringLiteral("Ktyp"), QStringLiteral("Typ"), 64, left},
+                  {QStringLiteral("Knamn"), QStringLiteral("Namn"), 81, left},
+                  {QStringLiteral("Ksumma"), QStringLiteral("Summa"), 124, Qt::AlignRight}});
 
     m_summary = new StringGrid(3, 4, this);
     m_summary->setObjectName(QStringLiteral("DebitGrid"));
@@ -87,6 +89,6 @@ void AccountsPanel::Button2Click() {
 }
 
 void AccountsPanel::printAccountList() {
-    printing::printOnDefaultPrinter(m_dialogs, m_session.now(), QStringLiteral("Kontolista"),
-                                    printing::fromDataGrid(*m_grid), printing::accountListFurniture());
+    m_printer.print(QStringLiteral("Kontolista"), printing::fromDataGrid(*m_grid), printing::accountListFurniture(),
+                    m_session.now());
 }

@@ -23,8 +23,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-TForm1::TForm1(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener, AccountLists& accounts,
-               CategoryLists& categories, Navigation& navigation)
+TForm1::TForm1(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener, VersionFetcher& versionFetcher,
+               printing::Printer& printer, AccountLists& accounts, CategoryLists& categories, Navigation& navigation)
     : QWidget(nullptr), m_session(session), m_dialogs(dialogs), m_accounts(accounts), m_categories(categories),
       m_navigation(navigation) {
     setObjectName(QStringLiteral("TForm1"));
@@ -39,10 +39,10 @@ TForm1::TForm1(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener,
     layout->setContentsMargins(0, 0, 0, 0);
     m_bar = new NavBar(this);
     layout->addWidget(m_bar);
-    m_accountsPanel = new AccountsPanel(session, dialogs, accounts);
+    m_accountsPanel = new AccountsPanel(session, dialogs, accounts, printer);
     m_income = new EntryPanel(ledger::EntryKind::Income, session, dialogs, accounts, categories);
     m_expense = new EntryPanel(ledger::EntryKind::Expense, session, dialogs, accounts, categories);
-    m_budget = new BudgetPanel(session, dialogs, categories);
+    m_budget = new BudgetPanel(session, dialogs, categories, printer);
     m_chart = new ChartPanel(session, dialogs);
     m_bar->addPanel(m_accountsPanel, QStringLiteral("Konto"));
     m_bar->addPanel(m_income, QStringLiteral("Inkomst"));
@@ -50,7 +50,7 @@ TForm1::TForm1(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener,
     m_bar->addPanel(m_budget, QStringLiteral("Budget && Rapporter"));
     m_bar->addPanel(m_chart, QStringLiteral("Kontoplan && Inställningar"));
     m_bar->setActiveTabIndex(0);
-    m_version = new VersionPrompt([this] { return m_session.versionNumber; }, dialogs, urlOpener, this);
+    m_version = new VersionPrompt([this] { return m_session.versionNumber; }, versionFetcher, dialogs, urlOpener, this);
     m_undo = new UndoCommands(session, dialogs, *this);
     connect(m_undo, &UndoCommands::noted, m_bar, &NavBar::showNote);
 

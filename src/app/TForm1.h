@@ -13,9 +13,13 @@ class Navigation;
 class NavBar;
 class UrlOpener;
 class UndoCommands;
+class VersionFetcher;
 class VersionPrompt;
 namespace ledger {
 class Session;
+}
+namespace printing {
+class Printer;
 }
 
 // The main window: five tabs on a navigation bar, each a panel of its own. The window's handlers keep their
@@ -23,8 +27,8 @@ class Session;
 class TForm1 final : public QWidget {
     Q_OBJECT
 public:
-    TForm1(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener, AccountLists& accounts,
-           CategoryLists& categories, Navigation& navigation);
+    TForm1(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener, VersionFetcher& versionFetcher,
+           printing::Printer& printer, AccountLists& accounts, CategoryLists& categories, Navigation& navigation);
     ~TForm1() override;
 
     // Runs FormShow each time the window is about to be shown, before it is drawn.

@@ -1,5 +1,7 @@
 #include "app/TSplash.h"
 
+#include "ledger/Version.h"
+
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
@@ -66,7 +68,8 @@ TSplash::TSplash(int milliseconds) : QDialog(nullptr, Qt::Dialog | Qt::Customize
     image->setScaledContents(true);
     image->setPixmap(banknotes());
     text(this, QStringLiteral("Label1"), QStringLiteral("Slantvis"), 24, QRect(216, 16, 136, 32));
-    text(this, QStringLiteral("Label2"), QStringLiteral("Version 2.03"), 13, QRect(216, 56, 136, 20));
+    text(this, QStringLiteral("Label2"), QStringLiteral("Version ") + QLatin1String(ledger::kVersionText), 13,
+         QRect(216, 56, 136, 20));
     text(this, QStringLiteral("Label4"), QStringLiteral("..."), 16, QRect(216, 96, 136, 24));
 
     Timer1 = new QTimer(this);

@@ -9,22 +9,25 @@
 #include "history/RestoreWindow.h"
 #include "history/UndoWindow.h"
 #include "ledger/Session.h"
+#include "ledger/Version.h"
 #include "transactions/ImportWindow.h"
 #include "transactions/TForm3.h"
 #include "widgets/Dialogs.h"
 
-WindowFlow::WindowFlow(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener, QString databaseDirectory,
-                       int splashMilliseconds)
-    : m_session(session), m_dialogs(dialogs), m_urlOpener(urlOpener), m_directory(std::move(databaseDirectory)),
-      m_splashMilliseconds(splashMilliseconds), m_accounts(session), m_categories(session) {}
+WindowFlow::WindowFlow(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener, VersionFetcher& versionFetcher,
+                       printing::Printer& printer, QString databaseDirectory, int splashMilliseconds)
+    : m_session(session), m_dialogs(dialogs), m_urlOpener(urlOpener), m_versionFetcher(versionFetcher),
+      m_printer(printer), m_directory(std::move(databaseDirectory)), m_splashMilliseconds(splashMilliseconds),
+      m_accounts(session), m_categories(session) {}
 
 WindowFlow::~WindowFlow() = default;
 
 void WindowFlow::createWindows() {
-    m_form1 = std::make_unique<TForm1>(m_session, m_dialogs, m_urlOpener, m_accounts, m_categories, *this);
+    m_form1 = std::make_unique<TForm1>(m_session, m_dialogs, m_urlOpener, m_versionFetcher, m_printer, m_accounts,
+                                       m_categories, *this);
     m_splash = std::make_unique<TSplash>(m_splashMilliseconds);
     m_form3 = std::make_unique<TForm3>(*m_form1, m_session, m_dialogs, m_accounts, m_categories);
-    m_detail = std::make_unique<TDetail>(*m_form1, m_session, m_dialogs);
+    m_detail = std::make_unique<TDetail>(*m_form1, m_session, m_dialogs, m_printer);
     m_form5 = std::make_unique<TForm5>(*m_form1, m_session, m_dialogs);
     m_form6 = std::make_unique<TForm6>(*m_form1, m_session, m_dialogs, m_accounts);
     m_form7 = std::make_unique<TForm7>(*m_form1, m_session, m_dialogs, m_accounts);
@@ -35,7 +38,7 @@ void WindowFlow::createWindows() {
 
 void WindowFlow::runStartup() {
     m_splash->showModal();
-    m_session.versionNumber = 203;
+    m_session.versionNumber = ledger::kVersionNumber;
     try {
         m_session.open(m_directory);
     } catch (const store::Error& e) {

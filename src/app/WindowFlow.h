@@ -18,16 +18,20 @@ class ImportWindow;
 class RestoreWindow;
 class UndoWindow;
 class UrlOpener;
+class VersionFetcher;
 namespace ledger {
 class Session;
+}
+namespace printing {
+class Printer;
 }
 
 // The seven windows, created once in their order and kept until the end, and the way between them: the main
 // window hides while one secondary window is shown modally, and is shown again when that closes.
 class WindowFlow final : public Navigation {
 public:
-    WindowFlow(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener, QString databaseDirectory,
-               int splashMilliseconds);
+    WindowFlow(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener, VersionFetcher& versionFetcher,
+               printing::Printer& printer, QString databaseDirectory, int splashMilliseconds);
     ~WindowFlow() override;
     WindowFlow(const WindowFlow&) = delete;
     WindowFlow& operator=(const WindowFlow&) = delete;
@@ -70,6 +74,8 @@ private:
     ledger::Session& m_session;
     Dialogs& m_dialogs;
     UrlOpener& m_urlOpener;
+    VersionFetcher& m_versionFetcher;
+    printing::Printer& m_printer;
     QString m_directory;
     int m_splashMilliseconds;
     bool m_started = false;

@@ -2,9 +2,11 @@
 #include "ledger/DataFolder.h"
 #include "ledger/Session.h"
 #include "store/Files.h"
+#include "update/VersionCheck.h"
 #include "update/VersionPrompt.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Look.h"
+#include "widgets/Printing.h"
 
 #include <QApplication>
 #include <QFile>
@@ -45,7 +47,9 @@ int main(int argc, char** argv) {
         dialogs.error(folder.problem + QStringLiteral("\n\nProgrammet avslutas."));
         return 1;
     }
-    WindowFlow flow(session, dialogs, urlOpener, folder.directory, 3000);
+    VersionCheck versionCheck;
+    printing::DefaultPrinter printer(dialogs);
+    WindowFlow flow(session, dialogs, urlOpener, versionCheck, printer, folder.directory, 3000);
     flow.createWindows();
     if (!flow.start())
         return 1;

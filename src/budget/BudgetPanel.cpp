@@ -65,14 +65,15 @@ const QStringList& monthNames() {
 
 } // namespace
 
-BudgetPanel::BudgetPanel(ledger::Session& session, Dialogs& dialogs, CategoryLists& categories, QWidget* parent)
-    : QWidget(parent), m_session(session), m_dialogs(dialogs), m_categories(categories) {
+BudgetPanel::BudgetPanel(ledger::Session& session, Dialogs& dialogs, CategoryLists& categories,
+                         printing::Printer& printer, QWidget* parent)
+    : QWidget(parent), m_session(session), m_dialogs(dialogs), m_printer(printer), m_categories(categories) {
     setObjectName(QStringLiteral("AdvNavBarPanel4"));
     m_budgetGrid = new DataGrid(this);
     m_budgetGrid->setObjectName(QStringLiteral("DBAdvGrid2"));
     m_budgetGrid->setGeometry(0, 0, 377, 389);
     m_budgetGrid->setToolTip(QStringLiteral("Skriv in belopp per månad för vald  budget"));
-    m_budgetGrid->bind(session.kontoplan,
+    m_budgetGrid->bind(session.kontoplan, m_dialogs,
                        {{{}, {}, 32, Qt::AlignLeft},
                         {QStringLiteral("KPnamn"), QStringLiteral("Kontonamn"), 132, Qt::AlignLeft},
                         {QStringLiteral("KPnummer"), QStringLiteral("Kontonummer"), 80, Qt::AlignHCenter},
@@ -201,8 +202,8 @@ void BudgetPanel::AdvGlowButton11Click() {
 }
 
 void BudgetPanel::SkrivUt1Click() {
-    printing::printOnDefaultPrinter(m_dialogs, m_session.now(), QStringLiteral("Rapport"),
-                                    printing::fromStringGrid(*m_report), printing::reportFurniture());
+    m_printer.print(QStringLiteral("Rapport"), printing::fromStringGrid(*m_report), printing::reportFurniture(),
+                    m_session.now());
 }
 
 void BudgetPanel::setupBudgetEditing() {
@@ -235,9 +236,9 @@ void BudgetPanel::setupBudgetEditing() {
             });
         });
     // Keyboard moves and the first focus reach cells without a click.
-    connect(m_budgetGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this, &chart](const QModelIndex& current) {
-                applyBudgetRule(m_budgetGrid, chart, m_budgetGrid->gridRowOf(current), current.column());
-            });
+    connectGuarded(m_budgetGrid->selectionModel(), &QItemSelectionModel::currentChanged, this, m_dialogs,
+                   [this, &chart](const QModelIndex& current, const QModelIndex&) {
+                       applyBudgetRule(m_budgetGrid, chart, m_budgetGrid->gridRowOf(current), current.column());
+                   });
     applyBudgetRule(m_budgetGrid, chart, 0, 0);
 }

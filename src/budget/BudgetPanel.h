@@ -15,6 +15,9 @@ class StringGrid;
 namespace ledger {
 class Session;
 }
+namespace printing {
+class Printer;
+}
 
 // The Budget & Rapporter tab: the budget grid, where a category's monthly budget is typed, and the report grid,
 // which shows the year report or one category's budget against its expenses; the budget totals, the year and
@@ -22,7 +25,8 @@ class Session;
 class BudgetPanel final : public QWidget {
     Q_OBJECT
 public:
-    BudgetPanel(ledger::Session& session, Dialogs& dialogs, CategoryLists& categories, QWidget* parent = nullptr);
+    BudgetPanel(ledger::Session& session, Dialogs& dialogs, CategoryLists& categories, printing::Printer& printer,
+                QWidget* parent = nullptr);
 
     void Button1Click(); // "Rapport"
     void fyllRapport();
@@ -48,6 +52,7 @@ private:
 
     ledger::Session& m_session;
     Dialogs& m_dialogs;
+    printing::Printer& m_printer;
     CategoryLists& m_categories;
     DataGrid* m_budgetGrid = nullptr;
     StringGrid* m_report = nullptr;

@@ -18,10 +18,11 @@ ChartPanel::ChartPanel(ledger::Session& session, Dialogs& dialogs, QWidget* pare
     m_chart->setObjectName(QStringLiteral("DBAdvGrid1"));
     m_chart->setGeometry(0, 0, 385, 389);
     m_chart->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_chart->bind(session.kontoplan, {{{}, {}, 32, Qt::AlignLeft},
-                                      {QStringLiteral("KPnamn"), QStringLiteral("Kontonamn"), 178, Qt::AlignLeft},
-                                      {QStringLiteral("KPnummer"), QStringLiteral("Kontonummer"), 80, Qt::AlignLeft},
-                                      {QStringLiteral("KPtyp"), QStringLiteral("Kontotyp"), 64, Qt::AlignLeft}});
+    m_chart->bind(session.kontoplan, m_dialogs,
+                  {{{}, {}, 32, Qt::AlignLeft},
+                   {QStringLiteral("KPnamn"), QStringLiteral("Kontonamn"), 178, Qt::AlignLeft},
+                   {QStringLiteral("KPnummer"), QStringLiteral("Kontonummer"), 80, Qt::AlignLeft},
+                   {QStringLiteral("KPtyp"), QStringLiteral("Kontotyp"), 64, Qt::AlignLeft}});
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("PopupMenu2"));
     QAction* add = m_menu->addAction(QStringLiteral("Lägg till i kontoplan"));

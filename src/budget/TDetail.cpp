@@ -16,9 +16,9 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 
-TDetail::TDetail(QWidget& mainWindow, ledger::Session& session, Dialogs& dialogs)
+TDetail::TDetail(QWidget& mainWindow, ledger::Session& session, Dialogs& dialogs, printing::Printer& printer)
     : SecondaryWindow(mainWindow, dialogs, QStringLiteral("TDetail"), QStringLiteral("Detaljer"), QSize(764, 710)),
-      m_session(session) {
+      m_session(session), m_printer(printer) {
     m_grid = new StringGrid(6, 2, this);
     m_grid->setObjectName(QStringLiteral("DetailGrid"));
     m_grid->setGeometry(8, 8, 600, 664);
@@ -145,8 +145,8 @@ TDetail::Shown TDetail::requested() const {
 }
 
 void TDetail::AdvGlowButton11Click() {
-    printing::printOnDefaultPrinter(m_dialogs, m_session.now(), QStringLiteral("Detaljer"),
-                                    printing::fromStringGrid(*m_grid), printing::detailFurniture());
+    m_printer.print(QStringLiteral("Detaljer"), printing::fromStringGrid(*m_grid), printing::detailFurniture(),
+                    m_session.now());
 }
 
 void TDetail::AdvGlowButton1Click() {

@@ -12,12 +12,15 @@ class StringGrid;
 namespace ledger {
 class Session;
 }
+namespace printing {
+class Printer;
+}
 
 // "Detaljer": the income or expense rows of one budget month.
 class TDetail final : public SecondaryWindow {
     Q_OBJECT
 public:
-    TDetail(QWidget& mainWindow, ledger::Session& session, Dialogs& dialogs);
+    TDetail(QWidget& mainWindow, ledger::Session& session, Dialogs& dialogs, printing::Printer& printer);
 
     // Shows the detail of a year-report cell in `year`: hides the main window and shows this one modally.
     void showForCell(const ReportCell& cell, const QDateTime& year);
@@ -47,6 +50,7 @@ private:
     Shown requested() const;
 
     ledger::Session& m_session;
+    printing::Printer& m_printer;
     ReportCell m_cell;
     Shown m_shown;
     StringGrid* m_grid = nullptr;      // DetailGrid

@@ -19,10 +19,11 @@ TForm5::TForm5(QWidget& mainWindow, ledger::Session& session, Dialogs& dialogs)
     m_chart->setObjectName(QStringLiteral("DBAdvGrid1"));
     m_chart->setGeometry(8, 8, 393, 330);
     const auto left = Qt::AlignLeft;
-    m_chart->bind(session.kontoplan, {{{}, {}, 32, left},
-                                      {QStringLiteral("KPnamn"), QStringLiteral("Kontonamn"), 178, left},
-                                      {QStringLiteral("KPnummer"), QStringLiteral("Kontonummer"), 80, left},
-                                      {QStringLiteral("KPtyp"), QStringLiteral("Kontotyp"), 64, left}});
+    m_chart->bind(session.kontoplan, m_dialogs,
+                  {{{}, {}, 32, left},
+                   {QStringLiteral("KPnamn"), QStringLiteral("Kontonamn"), 178, left},
+                   {QStringLiteral("KPnummer"), QStringLiteral("Kontonummer"), 80, left},
+                   {QStringLiteral("KPtyp"), QStringLiteral("Kontotyp"), 64, left}});
 
     auto* numberLabel = new QLabel(QStringLiteral("Kontonummer"), this);
     numberLabel->setGeometry(24, 352, 120, 16);

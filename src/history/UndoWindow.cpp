@@ -46,9 +46,9 @@ UndoWindow::UndoWindow(QWidget& mainWindow, ledger::Session& session, Dialogs& d
     connectGuarded(undo, &QPushButton::clicked, this, m_dialogs, [this] { m_commands->undo(); });
     connectGuarded(redo, &QPushButton::clicked, this, m_dialogs, [this] { m_commands->redo(); });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
-    connect(m_commands, &UndoCommands::noted, this, [this](const QString& text) {
+    connectGuarded(m_commands, &UndoCommands::noted, this, m_dialogs, [this](const QString& text) {
         m_note->setText(text);
-        guarded(m_dialogs, [this] { refresh(); });
+        refresh();
     });
 }
 

@@ -79,7 +79,7 @@ void checkBalances(Session& session, CheckReport& report) {
                     continue;
                 const std::optional<qint64> units = asUnits(image->value(kEntryAmount));
                 if (units)
-                    byEntries[image->value(kEntryAccount).toString()] += sign * direction * *units;
+                    byEntries[image->value(kEntryAccount).toString()] += *units * sign * direction;
             }
         }
     }

@@ -41,7 +41,7 @@ void appendAmount(QByteArray& out, store::Amount units) {
     if (negative)
         out.append('-');
     out.append(QByteArray::number(magnitude / store::kUnitsPerWhole));
-    unsigned fraction = static_cast<unsigned>(magnitude % store::kUnitsPerWhole);
+    auto fraction = static_cast<unsigned>(magnitude % store::kUnitsPerWhole);
     char digits[4];
     for (int i = 3; i >= 0; --i) {
         digits[i] = static_cast<char>('0' + fraction % 10);

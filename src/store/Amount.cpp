@@ -4,6 +4,14 @@
 
 namespace store {
 
+namespace {
+
+// The 128-bit integers of GCC and clang: amounts are read exactly past 64 bits before they are refused.
+__extension__ using Int128 = __int128;
+__extension__ using UInt128 = unsigned __int128;
+
+} // namespace
+
 std::int64_t divideHalfEven(std::int64_t a, std::int64_t b) {
     std::int64_t q = a / b;
     std::int64_t r = a % b; // same sign as a
@@ -99,13 +107,13 @@ ParsedAmount parseAmount(QStringView text, const QLocale& locale) {
     rest = cleaned;
 
     // Digits before and after the decimal separator, kept exactly.
-    unsigned __int128 units = 0;
+    UInt128 units = 0;
     int decimals = 0;
     bool seenDigit = false;
     bool seenPoint = false;
     int roundingDigit = -1;
     bool stickyBeyond = false;
-    constexpr unsigned __int128 kLimit = static_cast<unsigned __int128>(std::numeric_limits<std::int64_t>::max()) + 1;
+    constexpr UInt128 kLimit = static_cast<UInt128>(std::numeric_limits<std::int64_t>::max()) + 1;
     bool tooLarge = false;
     for (qsizetype i = 0; i < rest.size(); ++i) {
         const QChar c = rest[i];
@@ -145,14 +153,14 @@ ParsedAmount parseAmount(QStringView text, const QLocale& locale) {
     if (units > (negative ? kLimit : kLimit - 1))
         return {ParseStatus::TooLarge, 0};
     const auto value =
-        negative ? static_cast<std::int64_t>(-static_cast<__int128>(units)) : static_cast<std::int64_t>(units);
+        negative ? static_cast<std::int64_t>(-static_cast<Int128>(units)) : static_cast<std::int64_t>(units);
     return {ParseStatus::Ok, value};
 }
 
 QString plainDecimal(Amount amount, const QLocale& locale) {
     const bool negative = amount < 0;
-    const unsigned __int128 magnitude = negative ? static_cast<unsigned __int128>(-static_cast<__int128>(amount))
-                                                 : static_cast<unsigned __int128>(amount);
+    const UInt128 magnitude =
+        negative ? static_cast<UInt128>(-static_cast<Int128>(amount)) : static_cast<UInt128>(amount);
     const auto whole = static_cast<unsigned long long>(magnitude / kUnitsPerWhole);
     auto fraction = static_cast<unsigned>(magnitude % kUnitsPerWhole);
     QString text = QString::number(whole);

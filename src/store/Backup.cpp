@@ -133,7 +133,7 @@ bool hasBackupOf(const QString& dbDirectory, const QDate& day) {
 QString backupOncePerDay(Database& db, const QDate& today, int keep) {
     const QString folder = backupFolder(db.directory());
     requireFolder(folder);
-    const QString path = backupPath(db.directory(), today);
+    QString path = backupPath(db.directory(), today);
     const FileKind existing = fileKindOf(path);
     if (existing == FileKind::Regular)
         return {};

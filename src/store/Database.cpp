@@ -365,8 +365,13 @@ Statement& Database::kept(const QString& sql) {
 
 void Database::begin(bool deferred) {
     if (m_depth == 0) {
+        // A rollback that failed itself (the disk failing again) left its transaction open: ended first.
+        if (m_db && !sqlite3_get_autocommit(m_db))
+            exec("ROLLBACK");
         KeptStatement(*this, deferred ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"))->step();
         m_failed = false;
+        for (Table* table : m_tables)
+            table->transactionBegins();
     }
     ++m_depth;
 }
@@ -401,10 +406,11 @@ void Database::rollback() {
     }
     m_depth = 0;
     m_failed = false;
+    // Runs in the destructor of a Transaction while a failure unwinds: nothing here may throw.
     if (m_db && !sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     for (Table* table : m_tables)
-        table->discardAfterRollback();
+        table->rolledBack();
 }
 
 void Database::attach(Table* table) {

@@ -76,8 +76,9 @@ public:
             m_writeHook(table);
     }
 
-    // Transactions nest; only the outermost begins and commits. A rollback tells every table to drop what it
-    // holds of rows that are no longer stored.
+    // Transactions nest; only the outermost begins and commits. A rollback runs no statement but the ROLLBACK and
+    // throws nothing: every table drops what it holds of rows and returns to the row it was on when the
+    // transaction began (see Table::rolledBack).
     void begin(bool deferred = false);
     void commit();
     void rollback();
@@ -163,7 +164,7 @@ public:
     // snapshot (it takes the write lock only if something inside it writes); commit it like any other.
     enum class Kind { Write, Read };
     explicit Transaction(Database& db, Kind kind = Kind::Write) : m_db(db) { m_db.begin(kind == Kind::Read); }
-    ~Transaction() {
+    ~Transaction() noexcept {
         if (!m_done)
             m_db.rollback();
     }

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
-#include <stdlib.h>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace store {

@@ -254,7 +254,7 @@ QString usableFolderOf(const QByteArray& executablePath, int* heldDescriptor) {
     if (slash < 0)
         return {};
     const QByteArray folder = slash == 0 ? QByteArray("/") : executablePath.left(slash);
-    const QString decoded = QFile::decodeName(folder);
+    QString decoded = QFile::decodeName(folder);
     if (QFile::encodeName(decoded) == folder)
         return decoded;
     // The name is not UTF-8: Qt's conversion would lose bytes. The kernel's link to an open descriptor of the

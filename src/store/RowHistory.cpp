@@ -87,7 +87,7 @@ std::vector<Value> decode(const QByteArray& image) {
             value.integer = static_cast<std::int64_t>(qFromLittleEndian<quint64>(take(8)));
             break;
         case 'R': {
-            const quint64 bits = qFromLittleEndian<quint64>(take(8));
+            const auto bits = qFromLittleEndian<quint64>(take(8));
             std::memcpy(&value.real, &bits, 8);
             break;
         }

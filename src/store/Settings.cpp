@@ -13,7 +13,7 @@ namespace store {
 namespace {
 
 // A settings file is a few lines; a larger file is not read past this and never rewritten.
-constexpr qint64 kLargestFile = 1024 * 1024;
+constexpr qint64 kLargestFile = qint64{1024} * 1024;
 
 QByteArray sectionName(const QByteArray& line) {
     QByteArray trimmed = line.trimmed();

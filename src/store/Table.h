@@ -2,24 +2,26 @@
 
 #include "store/Amount.h"
 #include "store/Database.h"
+#include "store/FieldCodec.h"
+#include "store/PageCache.h"
+#include "store/Row.h"
+#include "store/RowPositions.h"
+#include "store/TableQueries.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
-#include <map>
-#include <memory>
 #include <optional>
 #include <vector>
 
 namespace store {
 
-// What a field holds, from its declared type: "AMOUNT INTEGER", "DATE TEXT", INTEGER, TEXT.
-enum class FieldKind { Key, Integer, Money, Date, Text };
-
 // A table with the one cursor every window shares. Rows are ordered by the order column (then by rowid);
 // the cursor, counts and grid pages are read on demand so a table of a million rows costs no more to open
-// than an empty one. Writes go through append/edit + set + post, or deleteCurrent.
+// than an empty one. Writes go through append/edit + set + post, or deleteCurrent. The table keeps the cursor,
+// makes the writes and tells its grids; its fields' conversions are a FieldCodec, its statements TableQueries,
+// the positions of its rows RowPositions and the rows its grids drew a PageCache.
 class Table final : public QObject {
     Q_OBJECT
 public:
@@ -37,11 +39,11 @@ public:
     Database& database() const { return m_db; }
 
     // Fields, by name without regard to case.
-    int fieldIndex(QStringView field) const;
-    bool hasField(QStringView field) const;
-    QString fieldName(int index) const { return m_columns.at(static_cast<size_t>(index)).name; }
-    FieldKind fieldKind(int index) const { return m_columns.at(static_cast<size_t>(index)).kind; }
-    int fieldCount() const { return static_cast<int>(m_columns.size()); }
+    int fieldIndex(QStringView field) const { return m_fields.indexOf(field); }
+    bool hasField(QStringView field) const { return fieldIndex(field) >= 0; }
+    QString fieldName(int index) const { return m_fields.name(index); }
+    FieldKind fieldKind(int index) const { return m_fields.kind(index); }
+    int fieldCount() const { return m_fields.count(); }
 
     // Cursor.
     std::int64_t recordCount();
@@ -78,7 +80,7 @@ public:
     double asFloat(QStringView field) const;
     QDateTime asDateTime(QStringView field) const;
     // A stored value read as asDateTime reads it; invalid when it names no date.
-    static QDateTime toDateTime(const QVariant& stored);
+    static QDateTime toDateTime(const QVariant& stored) { return FieldCodec::toDateTime(stored); }
 
     // Writing the row being edited or appended. A text that does not convert cancels that row and throws.
     void setText(QStringView field, const QString& text);
@@ -91,11 +93,15 @@ public:
     QVariant cellAt(std::int64_t row, int field);
     std::int64_t rowIdAt(std::int64_t row);
 
-    // After a rollback: forget rows that may no longer be stored.
-    void discardAfterRollback();
+    // Called by the database. When its outermost transaction begins, the table notes the row it is on. After a
+    // rollback it drops what it holds of rows (count, order, pages, the row being written) and goes back to that
+    // row, as the rollback left it; it reads nothing and tells nobody then, as the failed operation is still
+    // unwinding. Its views are told to show its rows again by a queued call, once the event loop runs.
+    void transactionBegins();
+    void rolledBack();
 
     // Text of a stored value as the user sees it: amounts as plain decimal text, dates in the short format.
-    QString displayText(int field, const QVariant& stored) const;
+    QString displayText(int field, const QVariant& stored) const { return m_fields.text(field, stored); }
 
 signals:
     void cursorMoved();
@@ -108,92 +114,39 @@ signals:
     void rowUpdated(qint64 position);
 
 private:
-    struct Column {
-        QString name;
-        FieldKind kind = FieldKind::Text;
-    };
-    struct Row {
-        std::int64_t rowid = 0;
-        std::vector<QVariant> values;
-    };
-
     int requireField(QStringView field) const;
+    int requireWritable(QStringView field);
     void requireOpen() const;
-    void requireWritable(QStringView field);
-    QString selectColumns() const;
-    QString orderBy(bool descending = false) const;
-    Row readRow(const Statement& statement) const;
-    bool loadFirstMatching(Statement& statement);
+    QVariant valueAt(int field) const;
+    bool moveTo(std::optional<Row> row);
     void setCurrent(std::optional<Row> row);
     bool reloadCurrent();
     void ensureOrder();
-    std::int64_t orderSize() const;
-    std::int64_t orderAt(std::int64_t row) const;
-    void addHole(std::int64_t from, std::int64_t to);
-    void countHoles();
-    std::int64_t holeSize() const;
-    std::int64_t holesBelow(std::int64_t key) const;
     std::pair<std::int64_t, std::int64_t> changeStamp();
     bool cacheIsCurrent();
     void noteOwnWrite(bool cacheWasCurrent);
     void invalidate();
-    void setField(int index, QVariant value);
     enum class Change { Any, Inserted, Removed, Updated };
     void announce(Change change, std::int64_t position);
-    // The statements every table runs, prepared once from `makeSql()` and kept open; `variant` tells apart
-    // those of one kind that differ by field.
-    enum class Query {
-        Count,
-        KeptCount,
-        First,
-        Last,
-        Next,
-        NextByRowid,
-        Previous,
-        Locate,
-        Bounds,
-        DataVersion,
-        ByRowid,
-        PageByRowid,
-        PageByOffset,
-        Delete,
-        Insert,
-        Update,
-        MissingKeys
-    };
-    template <typename MakeSql> Statement& kept(Query query, MakeSql&& makeSql, int variant = 0) {
-        std::unique_ptr<Statement>& slot = m_kept[{query, variant}];
-        if (!slot)
-            slot = std::make_unique<Statement>(m_db, makeSql());
-        slot->reset();
-        return *slot;
-    }
+    void tellAfterRollback();
 
     Database& m_db;
     QString m_name;
     QString m_keyColumn;
     QString m_orderColumn;
     bool m_open = false;
-    std::vector<Column> m_columns;
+    FieldCodec m_fields;
+    TableQueries m_queries;
     std::optional<Row> m_current;
+    std::optional<Row> m_beforeTransaction;
+    bool m_tellPending = false;
     std::vector<QVariant> m_buffer;
     State m_state = State::Browse;
     std::optional<std::int64_t> m_count;
-    // Row order: the rowids in order, or, while the keys run without gaps, just the first of them.
-    std::optional<std::vector<std::int64_t>> m_order;
-    std::optional<std::int64_t> m_denseFirst;
-    // With m_denseFirst: the keys missing between the first and the last key, in order, each with the number of
-    // missing keys before it.
-    struct Hole {
-        std::int64_t from;
-        std::int64_t to;
-        std::int64_t before;
-    };
-    std::vector<Hole> m_holes;
-    // What the database had written when the count and order were last known to match it.
+    RowPositions m_positions;
+    // What the database had written when the count and positions were last known to match it.
     std::optional<std::pair<std::int64_t, std::int64_t>> m_stamp;
-    std::map<std::int64_t, std::vector<Row>> m_pages;
-    std::map<std::pair<Query, int>, std::unique_ptr<Statement>> m_kept;
+    PageCache m_pages;
 };
 
 } // namespace store

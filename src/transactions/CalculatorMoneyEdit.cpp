@@ -10,7 +10,7 @@
 
 namespace {
 
-using Wide = __int128;
+__extension__ using Wide = __int128; // of GCC and clang
 
 // n / d rounded half to even; d > 0.
 Wide divideHalfEven(Wide n, Wide d) {

@@ -120,7 +120,7 @@ EntryPanel::EntryPanel(ledger::EntryKind kind, ledger::Session& session, Dialogs
     m_grid = new DataGrid(this);
     m_grid->setObjectName(design.grid);
     m_grid->setGeometry(kGridGeometry);
-    m_grid->bind(income ? session.inkomst : session.utgift, gridColumns(kind));
+    m_grid->bind(income ? session.inkomst : session.utgift, m_dialogs, gridColumns(kind));
     // An imported row shows the bank's text.
     m_grid->tableModel()->setToolTipProvider([this](qint64 position) {
         try {

@@ -58,14 +58,15 @@ TForm3::TForm3(QWidget& mainWindow, ledger::Session& session, Dialogs& dialogs, 
     const auto right = Qt::AlignRight;
     // The "Utkonto" column shows the account the amount is taken from (PeriodKonto); PeriodUtkonto is never
     // written.
-    m_grid->bind(session.period, {{{}, {}, 20, left},
-                                  {QStringLiteral("PeriodNamn"), QStringLiteral("Namn"), 120, left},
-                                  {QStringLiteral("PeriodKP"), QStringLiteral("Kontoplan"), 64, left},
-                                  {QStringLiteral("PeriodSumma"), QStringLiteral("Summa"), 80, right},
-                                  {QStringLiteral("PeriodDag"), QStringLiteral("Dag"), 36, right},
-                                  {QStringLiteral("PeriodIntervall"), QStringLiteral("Intervall"), 56, right},
-                                  {QStringLiteral("PeriodKonto"), QStringLiteral("Utkonto"), 56, left},
-                                  {QStringLiteral("PeriodNext"), QStringLiteral("Kommande"), 84, left}});
+    m_grid->bind(session.period, m_dialogs,
+                 {{{}, {}, 20, left},
+                  {QStringLiteral("PeriodNamn"), QStringLiteral("Namn"), 120, left},
+                  {QStringLiteral("PeriodKP"), QStringLiteral("Kontoplan"), 64, left},
+                  {QStringLiteral("PeriodSumma"), QStringLiteral("Summa"), 80, right},
+                  {QStringLiteral("PeriodDag"), QStringLiteral("Dag"), 36, right},
+                  {QStringLiteral("PeriodIntervall"), QStringLiteral("Intervall"), 56, right},
+                  {QStringLiteral("PeriodKonto"), QStringLiteral("Utkonto"), 56, left},
+                  {QStringLiteral("PeriodNext"), QStringLiteral("Kommande"), 84, left}});
 
     auto* save = new QPushButton(QStringLiteral("Spara"), this);
     save->setObjectName(QStringLiteral("AdvGlowButton12"));

@@ -143,7 +143,8 @@ std::optional<QString> download(const std::string& url, const QString& host, qui
 } // namespace
 
 VersionCheck::VersionCheck(QObject* parent)
-    : QObject(parent), m_host(QStringLiteral(SLANTVIS_UPDATE_HOST)), m_deadline(new QTimer(this)) {
+    : VersionFetcher(parent), m_host(QStringLiteral(SLANTVIS_UPDATE_HOST)), m_deadline(new QTimer(this)) {
+    setObjectName(QStringLiteral("HTTPGetstring"));
     curlReady();
     m_deadline->setSingleShot(true);
     connect(m_deadline, &QTimer::timeout, this, [this] {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QObject>
+#include "update/VersionFetcher.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -21,7 +22,7 @@ class QTimer;
 // object) waits at most a moment for libcurl to return, and a worker still inside a look-up is left behind: it
 // never enters libcurl afterwards and never touches this object. No thread is inside libcurl when the program's
 // statics are destroyed.
-class VersionCheck final : public QObject {
+class VersionCheck final : public VersionFetcher {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VersionCheck)
 public:
@@ -49,14 +50,9 @@ public:
     void setResolver(Resolver resolver) { m_resolver = std::move(resolver); }
     void setThreadStarter(ThreadStarter starter) { m_startThread = std::move(starter); }
 
-    // Starts a fetch and returns at once; false (and nothing happens) while one is still running. When no worker
-    // thread can be started the fetch fails at once, with the same outcome as a failed download.
-    bool start();
-    bool isRunning() const { return m_fetch != nullptr; }
-
-signals:
-    void doneString(const QString& text);
-    void failed();
+    // When no worker thread can be started the fetch fails at once, with the same outcome as a failed download.
+    bool start() override;
+    bool isRunning() const override { return m_fetch != nullptr; }
 
 private:
     struct Fetch;

@@ -9,17 +9,17 @@ void UrlOpener::open(const QUrl& url) {
     QDesktopServices::openUrl(url);
 }
 
-VersionPrompt::VersionPrompt(std::function<int()> ownVersion, Dialogs& dialogs, UrlOpener& urlOpener, QObject* parent)
-    : QObject(parent), m_ownVersion(std::move(ownVersion)), m_dialogs(dialogs), m_urlOpener(urlOpener) {
-    m_check = new VersionCheck(this);
-    m_check->setObjectName(QStringLiteral("HTTPGetstring"));
-    connectGuarded(m_check, &VersionCheck::doneString, this, m_dialogs,
+VersionPrompt::VersionPrompt(std::function<int()> ownVersion, VersionFetcher& fetcher, Dialogs& dialogs,
+                             UrlOpener& urlOpener, QObject* parent)
+    : QObject(parent), m_ownVersion(std::move(ownVersion)), m_fetcher(fetcher), m_dialogs(dialogs),
+      m_urlOpener(urlOpener) {
+    connectGuarded(&m_fetcher, &VersionFetcher::doneString, this, m_dialogs,
                    [this](const QString& text) { HTTPGetstringDoneString(text); });
-    connectGuarded(m_check, &VersionCheck::failed, this, m_dialogs, [this] { HTTPGetstringError(); });
+    connectGuarded(&m_fetcher, &VersionFetcher::failed, this, m_dialogs, [this] { HTTPGetstringError(); });
 }
 
 void VersionPrompt::AdvGlowButton14Click() {
-    m_check->start(); // a press while a fetch runs does nothing
+    m_fetcher.start(); // a press while a fetch runs does nothing
 }
 
 void VersionPrompt::HTTPGetstringDoneString(const QString& text) {

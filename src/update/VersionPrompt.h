@@ -5,7 +5,7 @@
 #include <functional>
 
 class Dialogs;
-class VersionCheck;
+class VersionFetcher;
 
 // The desktop's open action on a web address; tests pass one that records the address.
 class UrlOpener {
@@ -19,18 +19,17 @@ public:
 class VersionPrompt final : public QObject {
     Q_OBJECT
 public:
-    // `ownVersion` gives the program's version number, set at start-up.
-    VersionPrompt(std::function<int()> ownVersion, Dialogs& dialogs, UrlOpener& urlOpener, QObject* parent = nullptr);
+    // `ownVersion` gives the program's version number, set at start-up; `fetcher` asks the maker's server.
+    VersionPrompt(std::function<int()> ownVersion, VersionFetcher& fetcher, Dialogs& dialogs, UrlOpener& urlOpener,
+                  QObject* parent = nullptr);
 
     void AdvGlowButton14Click();
     void HTTPGetstringDoneString(const QString& text);
     void HTTPGetstringError();
 
-    VersionCheck& check() { return *m_check; }
-
 private:
     std::function<int()> m_ownVersion;
+    VersionFetcher& m_fetcher;
     Dialogs& m_dialogs;
     UrlOpener& m_urlOpener;
-    VersionCheck* m_check = nullptr;
 };

@@ -2,12 +2,14 @@
 
 #include "ledger/EntrySearch.h"
 #include "store/Table.h"
+#include "widgets/Guarded.h"
 #include "widgets/Look.h"
 
 #include <QContextMenuEvent>
 #include <QFont>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
@@ -20,14 +22,31 @@ TableModel::TableModel(store::Table& table, std::vector<GridColumn> columns, QOb
     connect(&m_table, &store::Table::rowInserted, this, &TableModel::inserted);
     connect(&m_table, &store::Table::rowRemoved, this, &TableModel::removed);
     connect(&m_table, &store::Table::rowUpdated, this, [this](qint64 position) {
-        if (m_subset) {
-            tableChanged();
-            return;
-        }
-        const int row = rowOf(position);
-        if (m_awake && row >= 0)
-            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        if (m_subset)
+            tableChanged(); // the row may now be found or not
+        else
+            changedRow(position);
     });
+    connect(&m_table, &store::Table::cursorMoved, this, &TableModel::cursorMoved);
+}
+
+void TableModel::changedRow(qint64 position) {
+    const int row = rowOf(position);
+    if (m_awake && row >= 0)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+// The current row is marked and bold: the rows it left and reached are shown anew.
+void TableModel::cursorMoved() {
+    if (!m_awake)
+        return;
+    const qint64 now = currentPosition();
+    if (now == m_cursor)
+        return;
+    const qint64 before = m_cursor;
+    m_cursor = now;
+    changedRow(before);
+    changedRow(now);
 }
 
 int TableModel::rowOf(qint64 position) const {
@@ -43,11 +62,8 @@ void TableModel::setSubset(ledger::EntrySearch* subset) {
     if (subset == m_subset)
         return;
     m_subset = subset;
-    if (!m_awake)
-        return;
-    beginResetModel();
-    placeWindow();
-    endResetModel();
+    if (m_awake)
+        reset();
 }
 
 qint64 TableModel::shownCount() const {
@@ -98,24 +114,29 @@ void TableModel::changedAll() {
 // window keeps its size and shows what now lies in its place.
 void TableModel::inserted(qint64 position) {
     if (m_subset) {
-        tableChanged();
+        tableChanged(); // positions among the rows found are not the table's
         return;
     }
     if (!m_awake)
         return;
     const qint64 count = m_table.recordCount();
+    // The rows from `position` on, the current one among them, stand one place further down.
+    const qint64 cursor = m_cursor >= position ? m_cursor + 1 : m_cursor;
     if (m_rows < m_capacity && count <= m_capacity) {
         const int row = static_cast<int>(position);
         m_restructuring = true;
         beginInsertRows({}, row, row);
         m_rows = static_cast<int>(count);
+        m_cursor = cursor;
         endInsertRows();
         m_restructuring = false;
-    } else if (position < m_offset) {
-        ++m_offset; // the same rows, one place further down the table
-    } else if (rowOf(position) >= 0) {
-        changedAll();
+        return;
     }
+    m_cursor = cursor;
+    if (position < m_offset)
+        ++m_offset; // the same rows, one place further down the table
+    else if (rowOf(position) >= 0)
+        changedAll();
 }
 
 void TableModel::removed(qint64 position) {
@@ -131,15 +152,29 @@ void TableModel::removed(qint64 position) {
         m_restructuring = true;
         beginRemoveRows({}, row, row);
         m_rows = static_cast<int>(count);
+        forgetRow(position);
         endRemoveRows();
         m_restructuring = false;
     } else if (position < m_offset) {
         --m_offset;
+        forgetRow(position);
     } else if (rowOf(position) >= 0) {
         if (m_offset + m_rows > count)
             --m_offset; // the window was at the end of the table
+        forgetRow(position);
         changedAll();
+    } else {
+        forgetRow(position);
     }
+}
+
+// The row at `position` is gone: the current row moves up with the rows below it, or is none until the cursor
+// tells where it went.
+void TableModel::forgetRow(qint64 position) {
+    if (m_cursor == position)
+        m_cursor = -1;
+    else if (m_cursor > position)
+        --m_cursor;
 }
 
 qint64 TableModel::shiftTo(qint64 offset) {
@@ -167,37 +202,38 @@ void TableModel::tableChanged() {
         resolveFields();
         return;
     }
-    beginResetModel();
-    resolveFields();
-    placeWindow();
-    endResetModel();
+    reset();
 }
 
 void TableModel::wake() {
     if (m_awake)
         return;
-    beginResetModel();
     m_awake = true;
-    placeWindow();
+    reset();
+}
+
+// The table is read before the reset begins: a read that fails leaves the view as it was.
+void TableModel::reset() {
+    const qint64 count = shownCount();
+    const qint64 cursor = currentPosition();
+    beginResetModel();
+    resolveFields();
+    placeWindow(count, cursor);
+    m_cursor = cursor;
     endResetModel();
 }
 
 // The window after a reset: as many rows as it holds, around the cursor.
-void TableModel::placeWindow() {
-    const qint64 count = shownCount();
+void TableModel::placeWindow(qint64 count, qint64 cursor) {
     m_rows = static_cast<int>(std::min<qint64>(count, m_capacity));
-    const qint64 cursor = currentPosition();
     const qint64 around = cursor >= 0 ? cursor - m_rows / 2 : m_offset;
     m_offset = std::clamp<qint64>(around, 0, count - m_rows);
 }
 
 void TableModel::setCapacity(int rows) {
     m_capacity = std::max(rows, 1);
-    if (m_awake) {
-        beginResetModel();
-        placeWindow();
-        endResetModel();
-    }
+    if (m_awake)
+        reset();
 }
 
 int TableModel::rowCount(const QModelIndex& parent) const {
@@ -228,12 +264,11 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
     const qint64 position = positionOf(index.row());
-    const bool current = position == currentPosition();
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
         if (index.column() == 0)
-            return current ? QStringLiteral("\u25B8") : QString();
+            return position == m_cursor ? QStringLiteral("\u25B8") : QString();
         return cellText(position, index.column());
     case Qt::BackgroundRole: {
         const QColor colour = background(position);
@@ -250,7 +285,7 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_columns.at(static_cast<size_t>(index.column())).alignment | Qt::AlignVCenter);
     case Qt::FontRole:
-        if (current) {
+        if (position == m_cursor) {
             QFont font(QStringLiteral("Tahoma"));
             font.setPointSize(8);
             font.setBold(true);
@@ -311,7 +346,6 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     // The current row is scrolled into view once the cursor has stopped moving (see scrollToCursorSoon).
     setAutoScroll(false);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &DataGrid::windowScrolled);
 }
 
 namespace {
@@ -342,16 +376,14 @@ bool DataGrid::moveWindow(qint64 offset) {
     const qint64 shift = m_model->shiftTo(offset);
     if (shift == 0)
         return false;
-    m_shifting = true;
+    const QScopedValueRollback shifting(m_shifting, true);
     verticalScrollBar()->setValue(verticalScrollBar()->value() - static_cast<int>(shift));
-    m_shifting = false;
     return true;
 }
 
 // Puts the view's current cell on the cursor's row, or none while that row is outside the window.
 void DataGrid::showCurrent() {
-    const bool following = m_following;
-    m_following = true;
+    const QScopedValueRollback following(m_following, true);
     const int row = m_model->rowOf(currentDataRow());
     if (row >= 0)
         selectionModel()->setCurrentIndex(m_model->index(row, std::max(1, currentIndex().column())),
@@ -359,28 +391,38 @@ void DataGrid::showCurrent() {
     else
         selectionModel()->clear();
     viewport()->update();
-    m_following = following;
 }
 
 int DataGrid::gridRowOf(const QModelIndex& index) const {
     return index.isValid() && m_model ? static_cast<int>(m_model->positionOf(index.row())) + 1 : 0;
 }
 
+// A key whose reads fail moves nothing.
 QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
-    if (m_model && m_model->isWindowed()) {
-        if ((modifiers & Qt::ControlModifier) && (action == MoveHome || action == MoveEnd)) {
-            action == MoveHome ? m_model->moveCursorToFirst() : m_model->moveCursorToLast();
-            return currentIndex();
-        }
-        // Room to move within the window.
-        const qint64 position = m_model->currentPosition();
-        const int row = m_model->rowOf(position);
-        if (position >= 0 && (row < kWindowMargin || row >= m_model->rowCount() - kWindowMargin)) {
-            moveWindow(position - m_model->rowCount() / 2); // the cursor's row in the middle
-            showCurrent();
-        }
+    bool done = false;
+    if (m_model) {
+        done = true;
+        guarded(*m_dialogs, [&] { done = moveWindowForKey(action, modifiers); });
     }
-    return QTableView::moveCursor(action, modifiers);
+    return done ? currentIndex() : QTableView::moveCursor(action, modifiers);
+}
+
+// Ctrl+Home and Ctrl+End on a windowed grid go to the first and the last row shown (true: done); other keys first get
+// room to move within the window.
+bool DataGrid::moveWindowForKey(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if (!m_model->isWindowed())
+        return false;
+    if ((modifiers & Qt::ControlModifier) && (action == MoveHome || action == MoveEnd)) {
+        action == MoveHome ? m_model->moveCursorToFirst() : m_model->moveCursorToLast();
+        return true;
+    }
+    const qint64 position = m_model->currentPosition();
+    const int row = m_model->rowOf(position);
+    if (position >= 0 && (row < kWindowMargin || row >= m_model->rowCount() - kWindowMargin)) {
+        moveWindow(position - m_model->rowCount() / 2); // the cursor's row in the middle
+        showCurrent();
+    }
+    return false;
 }
 
 // A handler may move a table's cursor many times (to the first row, then to the one it looks for); the grid
@@ -397,13 +439,16 @@ void DataGrid::scrollToCursorSoon() {
     });
 }
 
-void DataGrid::bind(store::Table& table, std::vector<GridColumn> columns) {
+void DataGrid::bind(store::Table& table, Dialogs& dialogs, std::vector<GridColumn> columns) {
+    m_dialogs = &dialogs;
     m_model = new TableModel(table, std::move(columns), this);
     setModel(m_model);
     for (int i = 0; i < static_cast<int>(m_model->columns().size()); ++i)
         setColumnWidth(i, m_model->columns()[static_cast<size_t>(i)].width);
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { currentRowMoved(current); });
+    connectGuarded(verticalScrollBar(), &QScrollBar::valueChanged, this, dialogs,
+                   [this](int value) { windowScrolled(value); });
+    connectGuarded(selectionModel(), &QItemSelectionModel::currentRowChanged, this, dialogs,
+                   [this](const QModelIndex& current, const QModelIndex&) { currentRowMoved(current); });
     connect(&table, &store::Table::cursorMoved, this, [this] {
         if (isVisible())
             followCursor();
@@ -426,7 +471,7 @@ void DataGrid::followCursor() {
     if (!m_model || m_following)
         return;
     m_syncPending = false;
-    m_following = true;
+    const QScopedValueRollback following(m_following, true);
     const int position = currentDataRow();
     if (position >= 0) {
         if (m_model->rowOf(position) < 0)
@@ -438,7 +483,6 @@ void DataGrid::followCursor() {
         selectionModel()->clear();
     }
     viewport()->update();
-    m_following = false;
 }
 
 void DataGrid::currentRowMoved(const QModelIndex& current) {
@@ -447,20 +491,24 @@ void DataGrid::currentRowMoved(const QModelIndex& current) {
     if (m_following || !current.isValid() || !m_model || m_model->isRestructuring())
         return;
     const qint64 position = m_model->positionOf(current.row());
-    if (position != currentDataRow()) {
-        m_following = true;
+    if (position == currentDataRow())
+        return;
+    try {
+        const QScopedValueRollback following(m_following, true);
         m_model->moveCursorTo(position);
-        m_following = false;
-        viewport()->update();
+    } catch (...) {
+        showCurrent(); // back on the row the cursor stayed on
+        throw;
     }
+    viewport()->update();
 }
 
 void DataGrid::showEvent(QShowEvent* event) {
     if (m_model && !m_model->isAwake())
-        m_model->wake(); // its reset brings the cursor into view
+        guarded(*m_dialogs, [this] { m_model->wake(); }); // its reset brings the cursor into view
     QTableView::showEvent(event);
     if (m_syncPending)
-        followCursor();
+        guarded(*m_dialogs, [this] { followCursor(); });
 }
 
 void DataGrid::contextMenuEvent(QContextMenuEvent* event) {

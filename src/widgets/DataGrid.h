@@ -8,6 +8,7 @@
 namespace ledger {
 class EntrySearch;
 }
+class Dialogs;
 namespace store {
 class Table;
 }
@@ -90,7 +91,11 @@ private:
     void tableChanged();
     void inserted(qint64 position);
     void removed(qint64 position);
-    void placeWindow();
+    void forgetRow(qint64 position);
+    void changedRow(qint64 position);
+    void cursorMoved();
+    void reset();
+    void placeWindow(qint64 count, qint64 cursor);
     void changedAll();
 
     store::Table& m_table;
@@ -102,6 +107,7 @@ private:
     // Rows as the view knows them: a write changes the table before the view hears of it.
     int m_rows = 0;
     qint64 m_offset = 0;
+    qint64 m_cursor = -1; // the position of the current row among the rows shown, as the view knows it
     int m_capacity = 2000;
     EditRule m_editRule;
     CellWriter m_cellWriter;
@@ -110,13 +116,14 @@ private:
 };
 
 // A grid bound to a table. Grid rows count the header as row 0; grid column 0 is the indicator column.
-// A left click (or the keyboard) moves the table's cursor; a right click does not.
+// A left click (or the keyboard) moves the table's cursor; a right click does not. What the grid reads in answer
+// to the user (a click, a key, scrolling, being shown) is guarded: a store error is shown, not thrown.
 class DataGrid final : public QTableView {
     Q_OBJECT
 public:
     explicit DataGrid(QWidget* parent = nullptr);
 
-    void bind(store::Table& table, std::vector<GridColumn> columns);
+    void bind(store::Table& table, Dialogs& dialogs, std::vector<GridColumn> columns);
     TableModel* tableModel() const { return m_model; }
 
     // Position of the row shown as current among the rows shown (from 0), -1 without one.
@@ -141,6 +148,7 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
+    bool moveWindowForKey(CursorAction action, Qt::KeyboardModifiers modifiers);
     void followCursor();
     void scrollToCursorSoon();
     void windowScrolled(int value);
@@ -149,6 +157,7 @@ private:
     void currentRowMoved(const QModelIndex& current);
 
     TableModel* m_model = nullptr;
+    Dialogs* m_dialogs = nullptr;
     bool m_following = false;
     bool m_syncPending = false;
     bool m_scrollPending = false;

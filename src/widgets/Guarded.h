@@ -23,17 +23,22 @@ template <typename Handler> void guarded(Dialogs& dialogs, Handler&& handler) {
     }
 }
 
+// Calls `handler` with `args` when it takes them, else with none.
+template <typename Handler, typename... Args> void callWithArgumentsOrNone(const Handler& handler, Args&&... args) {
+    if constexpr (std::is_invocable_v<const Handler&, Args...>)
+        handler(std::forward<Args>(args)...);
+    else
+        handler();
+}
+
 // Connects `signal` of `sender` to `handler`, run guarded in the thread of `context`. The handler takes the
 // signal's arguments or none.
 template <typename Sender, typename Signal, typename Handler>
 QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, const QObject* context, Dialogs& dialogs,
                                        Handler handler) {
-    return QObject::connect(sender, signal, context, [&dialogs, handler](auto&&... args) {
-        guarded(dialogs, [&] {
-            if constexpr (std::is_invocable_v<const Handler&, decltype(args)...>)
-                handler(args...);
-            else
-                handler();
-        });
+    // The return type is spelled out: Qt probes the lambda with fewer arguments than the signal has, and a deduced
+    // return type would have the compiler instantiate the body for each probe.
+    return QObject::connect(sender, signal, context, [&dialogs, handler](auto&&... args) -> void {
+        guarded(dialogs, [&] { callWithArgumentsOrNone(handler, args...); });
     });
 }

@@ -7,6 +7,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
@@ -130,11 +131,12 @@ void drawRow(QPainter& painter, const std::vector<PrintedCell>& cells, const std
 
 } // namespace
 
-int render(QPrinter& printer, const PrintedGrid& grid, const Furniture& furniture, const QDateTime& printedAt) {
+int render(QPagedPaintDevice& device, const PrintedGrid& grid, const Furniture& furniture, const QDateTime& printedAt) {
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&device))
         return 0;
-    const QRect area(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+    const int resolution = device.logicalDpiX();
+    const QRect area(QPoint(0, 0), device.pageLayout().paintRectPixels(resolution).size());
 
     // The page furniture keeps its size; the grid's fonts may shrink below.
     QFont pageFont(QStringLiteral("DejaVu Sans"));
@@ -147,13 +149,13 @@ int render(QPrinter& printer, const PrintedGrid& grid, const Furniture& furnitur
 
     // Screen pixels are taken as 1/96 inch; a column widens to its longest text so nothing is cut off. A grid wider
     // than the page is drawn smaller as a whole, its font with it, so every text still fits its cell.
-    const double dotsPerPixel = printer.resolution() / 96.0;
+    const double dotsPerPixel = resolution / 96.0;
     double scale = 1.0;
     Columns columns;
     for (int attempt = 0; attempt < 8; ++attempt) {
         font.setPointSizeF(kPointSize * scale);
         bold.setPointSizeF(kPointSize * scale);
-        columns = columnsFor(grid, QFontMetrics(font, &printer), QFontMetrics(bold, &printer), dotsPerPixel * scale);
+        columns = columnsFor(grid, QFontMetrics(font, &device), QFontMetrics(bold, &device), dotsPerPixel * scale);
         if (columns.total <= area.width() || kPointSize * scale <= kSmallestPointSize)
             break;
         scale = std::max(kSmallestPointSize / kPointSize, scale * area.width() / columns.total);
@@ -170,7 +172,7 @@ int render(QPrinter& printer, const PrintedGrid& grid, const Furniture& furnitur
     }
     const std::vector<int>& widths = columns.widths;
     const std::vector<int>& left = columns.left;
-    const QFontMetrics gridMetrics(font, &printer);
+    const QFontMetrics gridMetrics(font, &device);
     const int rowHeight = static_cast<int>(std::lround(gridMetrics.height() * 1.6));
     const int padding = paddingFor(gridMetrics);
     painter.setFont(pageFont);
@@ -193,7 +195,7 @@ int render(QPrinter& printer, const PrintedGrid& grid, const Furniture& furnitur
     const QString time = printedAt.toString(QStringLiteral("HH:mm"));
     for (int page = 0; page < pages; ++page) {
         if (page > 0)
-            printer.newPage();
+            device.newPage();
         painter.setPen(Qt::black);
         painter.setFont(pageFont);
         if (!furniture.title.isEmpty()) {
@@ -251,17 +253,16 @@ bool printOn(Dialogs& dialogs, const QDateTime& printedAt, const QPrinterInfo& p
     return true;
 }
 
-bool printOnDefaultPrinter(Dialogs& dialogs, const QDateTime& printedAt, const QString& jobName,
-                           const PrintedGrid& grid, const Furniture& furniture) {
-    return printOn(dialogs, printedAt, QPrinterInfo::defaultPrinter(), jobName, grid, furniture);
+bool DefaultPrinter::print(const QString& jobName, const PrintedGrid& grid, const Furniture& furniture,
+                           const QDateTime& printedAt) {
+    return printOn(m_dialogs, printedAt, QPrinterInfo::defaultPrinter(), jobName, grid, furniture);
 }
 
-int printToPdf(const QString& path, const PrintedGrid& grid, const Furniture& furniture, const QDateTime& printedAt) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    return render(printer, grid, furniture, printedAt);
+int printToPdf(QIODevice& output, const PrintedGrid& grid, const Furniture& furniture, const QDateTime& printedAt) {
+    QPdfWriter pdf(&output);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setResolution(1200);
+    return render(pdf, grid, furniture, printedAt);
 }
 
 } // namespace printing

@@ -2,12 +2,13 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QIODevice>
 #include <QString>
 #include <vector>
 
 class DataGrid;
 class Dialogs;
-class QPrinter;
+class QPagedPaintDevice;
 class QPrinterInfo;
 class StringGrid;
 
@@ -45,18 +46,36 @@ Furniture accountListFurniture(); // account list: "Konto" top left, the date to
 Furniture detailFurniture();      // month detail: the date as year / month top centre, page numbers
 
 // Draws the grid page by page, the header row repeated on each page; returns the number of pages, 0 when the
-// printer could not be opened.
-int render(QPrinter& printer, const PrintedGrid& grid, const Furniture& furniture, const QDateTime& printedAt);
+// device could not be painted on.
+int render(QPagedPaintDevice& device, const PrintedGrid& grid, const Furniture& furniture, const QDateTime& printedAt);
+
+// Where the windows print. The program's printer is the system's default printer; tests pass one that keeps the
+// printouts.
+class Printer {
+public:
+    virtual ~Printer() = default;
+    // Prints `grid` with its furniture as one job named `jobName`, with no dialog. When nothing could be printed,
+    // tells the user and returns false.
+    virtual bool print(const QString& jobName, const PrintedGrid& grid, const Furniture& furniture,
+                       const QDateTime& printedAt) = 0;
+};
+
+// The system's default printer. With none, or when the job fails, the user is told.
+class DefaultPrinter final : public Printer {
+public:
+    explicit DefaultPrinter(Dialogs& dialogs) : m_dialogs(dialogs) {}
+    bool print(const QString& jobName, const PrintedGrid& grid, const Furniture& furniture,
+               const QDateTime& printedAt) override;
+
+private:
+    Dialogs& m_dialogs;
+};
 
 // Prints on `printer` with no dialog. With no printer, or when the job fails, tells the user and returns false.
 bool printOn(Dialogs& dialogs, const QDateTime& printedAt, const QPrinterInfo& printer, const QString& jobName,
              const PrintedGrid& grid, const Furniture& furniture);
 
-// The same on the system's default printer.
-bool printOnDefaultPrinter(Dialogs& dialogs, const QDateTime& printedAt, const QString& jobName,
-                           const PrintedGrid& grid, const Furniture& furniture);
-
-// Writes the printout to a PDF file; returns the number of pages, 0 on failure.
-int printToPdf(const QString& path, const PrintedGrid& grid, const Furniture& furniture, const QDateTime& printedAt);
+// The printout as a PDF of A4 pages; the number of pages, 0 on failure.
+int printToPdf(QIODevice& output, const PrintedGrid& grid, const Furniture& furniture, const QDateTime& printedAt);
 
 } // namespace printing

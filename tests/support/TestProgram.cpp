@@ -1,8 +1,17 @@
 #include "TestProgram.h"
 
+#include "accounts/TForm6.h"
+#include "accounts/TForm7.h"
 #include "app/TForm1.h"
+#include "budget/TDetail.h"
+#include "budget/TForm5.h"
+#include "history/UndoWindow.h"
 #include "store/Amount.h"
+#include "transactions/TForm3.h"
+#include "widgets/DataGrid.h"
+#include "widgets/StringGrid.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -47,10 +56,14 @@ QStringList RecordingDialogs::texts() const {
     return all;
 }
 
-TestProgram::TestProgram(Chart chart) : m_db(chart) {
+TestProgram::TestProgram(Chart chart, Printouts printouts) : m_db(chart) {
     useTestLocale();
+    if (printouts == Printouts::DefaultPrinter)
+        m_defaultPrinter = std::make_unique<printing::DefaultPrinter>(dialogs);
     m_session = std::make_unique<ledger::Session>(clock);
-    m_flow = std::make_unique<WindowFlow>(*m_session, dialogs, urlOpener, m_db.dbDir(), 1);
+    m_flow = std::make_unique<WindowFlow>(
+        *m_session, dialogs, urlOpener, versionCheck,
+        m_defaultPrinter ? static_cast<printing::Printer&>(*m_defaultPrinter) : printer, m_db.dbDir(), 1);
 }
 
 TestProgram::~TestProgram() {
@@ -71,8 +84,20 @@ TForm1& TestProgram::form1() {
     return m_flow->form1();
 }
 
+void testModel(QAbstractItemModel* model) {
+    new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
+}
+
 void TestProgram::start(std::function<void(QWidget*)> onModal) {
     m_flow->createWindows();
+    WindowFlow& w = *m_flow;
+    for (QWidget* window : std::initializer_list<QWidget*>{&w.form1(), &w.form3(), &w.detail(), &w.form5(), &w.form6(),
+                                                           &w.form7(), &w.undoWindow()}) {
+        for (DataGrid* grid : window->findChildren<DataGrid*>())
+            testModel(grid->model());
+        for (StringGrid* grid : window->findChildren<StringGrid*>())
+            testModel(grid->model());
+    }
     QSet<QWidget*> handled;
     QTimer watcher;
     watcher.setInterval(5);
@@ -95,7 +120,7 @@ void TestProgram::start(std::function<void(QWidget*)> onModal) {
 StartedProgram::StartedProgram(const QString& dbDir, const QDateTime& now) {
     clock.current = now;
     session = std::make_unique<ledger::Session>(clock);
-    flow = std::make_unique<WindowFlow>(*session, dialogs, urlOpener, dbDir, 1);
+    flow = std::make_unique<WindowFlow>(*session, dialogs, urlOpener, versionCheck, printer, dbDir, 1);
     flow->createWindows();
     QTimer watcher;
     watcher.setInterval(5);

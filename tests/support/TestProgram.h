@@ -1,7 +1,9 @@
 #pragma once
 
 #include "LedgerFixture.h"
+#include "PdfPrinter.h"
 #include "app/WindowFlow.h"
+#include "update/VersionCheck.h"
 #include "update/VersionPrompt.h"
 #include "widgets/Dialogs.h"
 
@@ -45,10 +47,13 @@ public:
 };
 
 // The program over a temporary Db/ made from data/ (with the shipped chart and data.ini), or with empty tables.
+// Printouts are kept in `printer`, or go to the system's default printer. The version check asks the server
+// `versionCheck` is set to.
 class TestProgram {
 public:
     using Chart = TempDatabase::Chart;
-    explicit TestProgram(Chart chart = Chart::Shipped);
+    enum class Printouts { InMemory, DefaultPrinter };
+    explicit TestProgram(Chart chart = Chart::Shipped, Printouts printouts = Printouts::InMemory);
     ~TestProgram();
 
     QString dbDir() const { return m_db.dbDir(); }
@@ -59,7 +64,8 @@ public:
     QVariant scalar(const QString& query) { return m_db.scalar(query); }
 
     // Creates the windows and runs the start-up, then shows the main window. Any modal window that comes up
-    // meanwhile (the create-account window with no accounts) is handed to `onModal`, default: closed.
+    // meanwhile (the create-account window with no accounts) is handed to `onModal`, default: closed. Every grid's
+    // model is checked by QAbstractItemModelTester at each change it reports, from its creation on.
     void start(std::function<void(QWidget*)> onModal = {});
 
     ledger::Session& session() { return *m_session; }
@@ -69,10 +75,13 @@ public:
     RecordingDialogs dialogs;
     FakeClock clock;
     RecordingUrlOpener urlOpener;
+    VersionCheck versionCheck;
+    PdfPrinter printer;
     QStringList modalsSeen; // objectNames of modal windows that came up during start()
 
 private:
     TempDatabase m_db;
+    std::unique_ptr<printing::DefaultPrinter> m_defaultPrinter;
     std::unique_ptr<ledger::Session> m_session;
     std::unique_ptr<WindowFlow> m_flow;
 };
@@ -85,6 +94,8 @@ struct StartedProgram {
     RecordingDialogs dialogs;
     FakeClock clock;
     RecordingUrlOpener urlOpener;
+    VersionCheck versionCheck;
+    PdfPrinter printer;
     std::unique_ptr<ledger::Session> session;
     std::unique_ptr<WindowFlow> flow;
     bool started = false;
@@ -97,6 +108,9 @@ template <typename T> T* child(const QObject& root, const char* name) {
         qFatal("%s has no %s named %s", qPrintable(root.objectName()), T::staticMetaObject.className(), name);
     return found;
 }
+
+// Checks `model` at each change it reports for as long as it lives; a broken contract fails the running test.
+void testModel(QAbstractItemModel* model);
 
 // The modal window on the screen (message boxes included), splash excepted.
 QWidget* shownModal();

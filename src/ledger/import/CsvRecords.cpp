@@ -60,7 +60,7 @@ CsvRecords readCsvRecords(QStringView text, char delimiter, int limit) {
         const QByteArrayView piece(utf8.constData() + at, end - at);
         if (c.startLine == 0 && !piece.trimmed().isEmpty())
             c.startLine = line;
-        const size_t length = static_cast<size_t>(piece.size());
+        const auto length = static_cast<size_t>(piece.size());
         if (csv_parse(&parser.p, piece.data(), length, onField, onRecordEnd, &c) != length) {
             c.result.brokenQuoteLine = c.startLine ? c.startLine : line;
             return std::move(c.result);

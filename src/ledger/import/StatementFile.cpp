@@ -36,14 +36,14 @@ QString statementText(const QString& path) {
             QStringLiteral("Filen %1 är %2 MB. Ett kontoutdrag är mycket mindre än så; Slantvis läser "
                            "filer på högst %3 MB. Ingenting har importerats.")
                 .arg(fileName, QLocale().toString(static_cast<double>(file.size()) / (1024 * 1024), 'f', 0))
-                .arg(kLargestStatementFile / (1024 * 1024))};
+                .arg(kLargestStatementFile / (qint64{1024} * 1024))};
     // Read no more than the limit even when the file grows meanwhile.
     const QByteArray bytes = file.read(kLargestStatementFile + 1);
     if (bytes.size() > kLargestStatementFile)
         throw ReadFailure{QStringLiteral("Filen %1 är större än %2 MB och läses inte.")
                               .arg(fileName)
-                              .arg(kLargestStatementFile / (1024 * 1024))};
-    const QString text = decodeBankText(bytes);
+                              .arg(kLargestStatementFile / (qint64{1024} * 1024))};
+    QString text = decodeBankText(bytes);
     if (text.trimmed().isEmpty())
         throw ReadFailure{QStringLiteral("Filen %1 är tom.").arg(fileName)};
     if (looksBinary(text))

@@ -9,7 +9,7 @@ namespace ledger::import {
 
 // The largest file read: a year of a busy account is a few hundred kilobytes, so a larger file is no statement,
 // and reading it whole would only cost time and memory.
-inline constexpr qint64 kLargestStatementFile = 20 * 1024 * 1024;
+inline constexpr qint64 kLargestStatementFile = qint64{20} * 1024 * 1024;
 
 // Reads the bank file at `path`: OFX or QFX, QIF, or CSV (a recognised bank's, one of a remembered layout, or, when
 // `layout` is given, read with it). Rows of amount zero are listed as unread, since nothing is booked for them.

@@ -1,5 +1,6 @@
 #include "ledger/Export.h"
 
+#include "ledger/Diagrams.h"
 #include "ledger/Reports.h"
 #include "ledger/Session.h"
 #include "store/FileWriter.h"
@@ -185,20 +186,39 @@ void exportTexts(const QString& path, const QStringList& header, const std::vect
     file.commit();
 }
 
+namespace {
+
+const char* const kMonths[] = {"Januari", "Februari", "Mars",      "April",   "Maj",      "Juni",
+                               "Juli",    "Augusti",  "September", "Oktober", "November", "December"};
+
+} // namespace
+
 void exportYearReport(Session& session, int year, const QString& path) {
-    static const char* const months[] = {"Januari", "Februari", "Mars",      "April",   "Maj",      "Juni",
-                                         "Juli",    "Augusti",  "September", "Oktober", "November", "December"};
-    const YearReport report = yearReport(session, year);
+    const YearReport report = yearSums(session, year);
     std::vector<QStringList> rows;
     for (int month = 1; month <= 12; ++month) {
         const auto at = static_cast<size_t>(month);
-        rows.push_back({QString::fromUtf8(months[month - 1]), QString::number(report.income[at]),
+        rows.push_back({QString::fromUtf8(kMonths[month - 1]), QString::number(report.income[at]),
                         QString::number(report.expense[at]), QString::number(report.result(month))});
     }
     exportTexts(
         path,
         {QStringLiteral("Månad"), QStringLiteral("Inkomster"), QStringLiteral("Utgifter"), QStringLiteral("Resultat")},
         rows);
+}
+
+void exportBudgetView(Session& session, int year, const QString& number, const QString& path) {
+    const CategoryYear view = categoryYear(session, year, number);
+    std::vector<QStringList> rows;
+    for (int month = 1; month <= 12; ++month) {
+        const qint64 actual = view.actual[static_cast<size_t>(month)];
+        rows.push_back({QString::fromUtf8(kMonths[month - 1]), QString::number(actual), QString::number(view.budget),
+                        QString::number(actual - view.budget)});
+    }
+    exportTexts(path,
+                {QStringLiteral("*") + number, QStringLiteral("Utgift"), QStringLiteral("Budgeterat"),
+                 QStringLiteral("Resultat")},
+                rows);
 }
 
 void exportMonthDetail(Session& session, EntryKind kind, int year, int month, const QString& path) {

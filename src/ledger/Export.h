@@ -32,8 +32,13 @@ enum class ExportTable { Accounts, Income, Expenses, Chart, Recurring };
 // whole or not at all (store::FileWriter). Returns the rows written; throws store::Error.
 qint64 exportTable(Session& session, ExportTable table, const QString& path);
 
-// The year report of `year` as the report grid shows it: per month income, expense and result.
+// The year report of `year` as the report grid shows it: per month income, expense and result. No cursor moves.
 void exportYearReport(Session& session, int year, const QString& path);
+
+// The budget-against-actual view of the category `number` in `year` as the report grid shows it: per month the
+// expense, the monthly budget and the expense less the budget, under the header "*" and the number. No cursor
+// moves.
+void exportBudgetView(Session& session, int year, const QString& number, const QString& path);
 
 // A grid of texts as it is shown: the header, then the rows; numbers in money columns as amounts.
 void exportTexts(const QString& path, const QStringList& header, const std::vector<QStringList>& rows);

@@ -5,6 +5,9 @@
 #include "app/WindowFlow.h"
 #include "budget/TDetail.h"
 #include "ledger/Session.h"
+#include "ledger/Undo.h"
+#include "ledger/import/Import.h"
+#include "ledger/import/StatementFile.h"
 #include "store/Database.h"
 #include "store/DbSetup.h"
 #include "store/Schema.h"
@@ -366,6 +369,157 @@ void benchBooking(const QString& generated, const QString& copy) {
     report(QStringLiteral("kollaPeriod, %1 due rows").arg(due), stats(measured), stats(reference), 1.3);
 }
 
+// A Nordea file of `rows` card purchases and salaries over a year, every text its own.
+QString writeStatement(const QString& directory, int rows) {
+    const QString path = directory + QStringLiteral("/kontoutdrag.csv");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write("Datum,Transaktion,Kategori,Belopp,Saldo\n");
+    const QDate first(2025, 1, 1);
+    for (int i = 0; i < rows; ++i) {
+        const bool income = i % 20 == 0;
+        file.write(QStringLiteral("%1,Kortköp %2 BUTIK %3,Mat,\"%4%5,%6\",\"0,00\"\n")
+                       .arg(first.addDays(i % 365).toString(Qt::ISODate))
+                       .arg(i % 1000, 6, 10, QLatin1Char('0'))
+                       .arg(i)
+                       .arg(income ? QString() : QStringLiteral("-"))
+                       .arg(income ? 25000 : 10 + i % 900)
+                       .arg(i % 100, 2, 10, QLatin1Char('0'))
+                       .toUtf8());
+    }
+    return path;
+}
+
+// An import of 10,000 rows into the big database, as the import window's button runs it: the rows planned (which are
+// booked already, their categories) and written as one change. The reference writes the same entry rows, their
+// bank texts and the balance as one plain transaction; a second reference adds the undo log's images of those rows,
+// which the import writes in the same transaction. Each run is undone before the next, outside the timing.
+void benchImport(Running& running, const QString& workDirectory) {
+    ledger::Session& p = running.session;
+    // The import is opened from the Utgift tab: its grid has shown the table and follows the writes.
+    child<NavBar>(running.flow.form1(), "AdvNavBar1")->setActiveTabIndex(2);
+    QApplication::processEvents();
+    constexpr int rows = 10000;
+    const QString path = writeStatement(workDirectory, rows);
+    QElapsedTimer timer;
+    timer.start();
+    const ledger::import::Statement statement = ledger::import::readStatementFile(path, {});
+    const double readMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    const QString account = QStringLiteral("1");
+    std::vector<double> planned;
+    std::vector<double> written;
+    std::vector<double> references;
+    std::vector<double> undone;
+    std::vector<double> imaged;
+    for (int run = 0; run < 5; ++run) {
+        timer.restart();
+        std::vector<ledger::import::PlannedRow> plan = ledger::import::planImport(p, account, statement.rows);
+        planned.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        for (ledger::import::PlannedRow& row : plan)
+            row.category = row.kind == ledger::EntryKind::Income ? QStringLiteral("1100") : QStringLiteral("4100");
+        timer.restart();
+        const auto imported = ledger::import::importRows(p, account, statement.fileName, plan);
+        written.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        if (!imported.ok() || imported.value.booked != rows)
+            std::fprintf(stderr, "import booked %d rows\n", imported.value.booked);
+        timer.restart();
+        if (!ledger::undo(p).ok())
+            std::fprintf(stderr, "undo of the import refused\n");
+        undone.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+
+        // The references, plain and with the undo log's images of the same rows, alternating with the import.
+        for (const bool withImages : {false, true}) {
+            const auto highest = [&](const char* sql) {
+                store::Statement max(p.database, QString::fromLatin1(sql));
+                max.step();
+                return max.intValue(0);
+            };
+            const std::int64_t lastUt = highest("SELECT IFNULL(MAX(Id), 0) FROM Utgift");
+            const std::int64_t lastIn = highest("SELECT IFNULL(MAX(Id), 0) FROM Inkomst");
+            const std::int64_t lastText = highest("SELECT IFNULL(MAX(rowid), 0) FROM ImportedText");
+            const std::int64_t lastImage = highest("SELECT IFNULL(MAX(Id), 0) FROM UndoRow");
+            timer.restart();
+            store::Transaction transaction(p.database);
+            store::Statement expense(p.database, QStringLiteral("INSERT INTO Utgift (UtDatum, UtKonto, UtYear, "
+                                                                "UtMonth, UtSumma, UtPKonto) VALUES (?1, ?2, ?3, ?4, "
+                                                                "?5, '4100')"));
+            store::Statement income(p.database, QStringLiteral("INSERT INTO Inkomst (InDatum, InKonto, InYear, "
+                                                               "InMonth, InSumma, InTyp) VALUES (?1, ?2, ?3, ?4, ?5, "
+                                                               "'1100')"));
+            store::Statement text(p.database, QStringLiteral("INSERT INTO ImportedText (EntryTable, EntryId, Account, "
+                                                             "BookedOn, Amount, BankText) VALUES (?1, ?2, ?3, ?4, ?5, "
+                                                             "?6)"));
+            qint64 sum = 0;
+            for (const ledger::import::StatementRow& row : statement.rows) {
+                store::Statement& insert = row.amount > 0 ? income : expense;
+                insert.reset();
+                insert.bindText(1, row.date.toString(Qt::ISODate));
+                insert.bindText(2, account);
+                insert.bindInt(3, row.date.year());
+                insert.bindInt(4, row.date.month());
+                insert.bindInt(5, row.amount > 0 ? row.amount : -row.amount);
+                insert.step();
+                text.reset();
+                text.bindText(1, row.amount > 0 ? QStringLiteral("Inkomst") : QStringLiteral("Utgift"));
+                text.bindInt(2, p.database.lastInsertRowId());
+                text.bindText(3, account);
+                text.bindText(4, row.date.toString(Qt::ISODate));
+                text.bindInt(5, row.amount);
+                text.bindText(6, row.text);
+                text.step();
+                sum += row.amount;
+            }
+            store::Statement balance(p.database,
+                                     QStringLiteral("UPDATE Konto2 SET Ksumma = Ksumma + ?1 WHERE Konto = 1"));
+            balance.bindInt(1, sum);
+            balance.step();
+            if (withImages) {
+                for (const QString& sql :
+                     {QStringLiteral("INSERT INTO UndoRow (Change, TableName, RowKey, Before, After) SELECT 0, "
+                                     "'Utgift', Id, NULL, row_image(Id, UtDatum, UtKonto, UtYear, UtMonth, UtSumma, "
+                                     "UtPKonto) FROM Utgift WHERE Id > %1")
+                          .arg(lastUt),
+                      QStringLiteral("INSERT INTO UndoRow (Change, TableName, RowKey, Before, After) SELECT 0, "
+                                     "'Inkomst', Id, NULL, row_image(Id, InDatum, InKonto, InYear, InMonth, InSumma, "
+                                     "InTyp) FROM Inkomst WHERE Id > %1")
+                          .arg(lastIn),
+                      QStringLiteral("INSERT INTO UndoRow (Change, TableName, RowKey, Before, After) SELECT 0, "
+                                     "'ImportedText', rowid, NULL, row_image(EntryTable, EntryId, Account, BookedOn, "
+                                     "Amount, BankText) FROM ImportedText WHERE rowid > %1")
+                          .arg(lastText)})
+                    plainQuery(p.database, sql);
+            }
+            transaction.commit();
+            (withImages ? imaged : references).push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+            // Taken out again, outside the timing.
+            store::Transaction cleanup(p.database);
+            for (const QString& sql :
+                 {QStringLiteral("DELETE FROM Utgift WHERE Id > %1").arg(lastUt),
+                  QStringLiteral("DELETE FROM Inkomst WHERE Id > %1").arg(lastIn),
+                  QStringLiteral("DELETE FROM ImportedText WHERE rowid > %1").arg(lastText),
+                  QStringLiteral("DELETE FROM UndoRow WHERE Id > %1").arg(lastImage),
+                  QStringLiteral("UPDATE Konto2 SET Ksumma = Ksumma - %1 WHERE Konto = 1").arg(sum)})
+                plainQuery(p.database, sql);
+            cleanup.commit();
+        }
+        for (store::Table* table : {&p.konto, &p.inkomst, &p.utgift})
+            table->refresh();
+    }
+    const Stats plan = stats(planned);
+    const Stats write = stats(written);
+    std::printf("%-44s %9.2f ms\n", "import: 10000-row file read", readMs);
+    std::printf("%-44s median %9.2f ms\n", "import: 10000 rows planned", plan.median);
+    std::printf("%-44s median %9.2f ms\n", "import: undo of the 10000 rows", stats(undone).median);
+    report(QStringLiteral("import of 10000 rows, written as one change"), write, stats(references), 1.5);
+    std::printf("%-44s median %9.2f ms | ratio %5.2f\n", "  reference with the undo images, plain",
+                stats(imaged).median, write.median / std::max(stats(imaged).median, 1e-6));
+    const double whole = readMs + plan.median + write.median;
+    std::printf("%-44s %9.2f ms (target < 1000 ms)%s\n", "import: read, planned and written", whole,
+                whole >= 1000.0 ? "  MISSED" : "");
+    if (whole >= 1000.0)
+        ++g_slowSteps;
+}
+
 int dueRecurring(const QString& dbDirectory) {
     store::Database db;
     db.open(dbDirectory);
@@ -602,7 +756,8 @@ int runSuite(const QString& workDirectory, const QString& only) {
             fillExpense();
             f.AdvGlowButton8Click();
         };
-        const auto [undo, undoReference] = alternate(addOne, [&] { f.undo(); }, plainDelete);
+        const auto [undo, undoReference] = alternate(
+            addOne, [&] { f.undo(); }, plainDelete);
         const auto [redo, redoReference] = alternate(
             [&] {
                 addOne();
@@ -615,6 +770,9 @@ int runSuite(const QString& workDirectory, const QString& only) {
         report(QStringLiteral("undo of an expense, durable"), undo, undoReference, 1.3);
         report(QStringLiteral("redo of an expense, durable"), redo, redoReference, 1.3);
     }
+
+    if (wants("import"))
+        benchImport(running, work);
 
     if (wants("kollaPeriod"))
         benchBooking(big, work + QStringLiteral("/booking/Db"));

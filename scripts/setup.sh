@@ -6,9 +6,10 @@ set -euo pipefail
 purpose=${1:-run}
 # Qt Charts' CMake package needs Qt OpenGL's, which Debian's qt6-charts-dev does not pull in.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libsqlite3-dev
-          libcurl4-openssl-dev locales xvfb xauth fonts-dejavu-core qt6-translations-l10n)
+          libcurl4-openssl-dev libcsv-dev libofx-dev locales xvfb xauth fonts-dejavu-core qt6-translations-l10n)
 if [ "$purpose" = test ]; then
-    packages+=(cups cups-client cups-bsd poppler-utils clang libclang-rt-14-dev python3 ccache)
+    packages+=(cups cups-client cups-bsd poppler-utils clang libclang-rt-14-dev python3 ccache
+               appstream desktop-file-utils dpkg-dev)
 fi
 
 as_root() {

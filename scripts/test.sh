@@ -38,6 +38,9 @@ build_and_test build
 echo "== Tester i en_US"
 (cd build && SLANTVIS_TEST_LOCALE=en_US QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 -E crashsafety)
 
+echo "== Paket"
+bash scripts/check-package.sh build
+
 echo "== Tester med AddressSanitizer och UndefinedBehaviorSanitizer"
 export ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

@@ -14,6 +14,7 @@
 #include "ledger/Entries.h"
 #include "ledger/Recurring.h"
 #include "ledger/Undo.h"
+#include "ledger/import/Import.h"
 #include "store/DateText.h"
 #include "store/DbSetup.h"
 
@@ -28,7 +29,9 @@
 #include <csignal>
 #include <fcntl.h>
 #include <map>
+#include <set>
 #include <sqlite3.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -193,8 +196,10 @@ public:
             createAccount();
         else if (roll < 82)
             transfer();
-        else if (roll < 90)
+        else if (roll < 86)
             saveRecurring();
+        else if (roll < 90)
+            importRows();
         else if (roll < 97)
             replay(true);
         else
@@ -300,6 +305,49 @@ private:
         m_log.write(QStringLiteral("D acc %1 %2 %3 %4").arg(created.value).arg(name).arg(opening).arg(change()));
     }
 
+    // An import of one to four incomes and expenses, each with a bank text not used before, as one change. Logged
+    // as "imp <account> <signed amounts>" and then with the rows written, "i:<id>:<units>" and "u:<id>:<units>".
+    void importRows() {
+        const QString account = randomAccount();
+        const int count = 1 + static_cast<int>(m_random.bounded(4));
+        const QDate today = s.now().date();
+        std::vector<ledger::import::PlannedRow> rows;
+        QStringList amounts;
+        for (int i = 0; i < count; ++i) {
+            const bool income = m_random.bounded(2) == 0;
+            const qint64 units = income ? randomAmount() : -randomAmount();
+            const QString text = QStringLiteral("BANK %1 %2 %3")
+                                     .arg(m_seed)
+                                     .arg(++m_rowsImported)
+                                     .arg(QDateTime::currentMSecsSinceEpoch());
+            rows.push_back({{0, today, text, units},
+                            income ? ledger::EntryKind::Income : ledger::EntryKind::Expense,
+                            randomCategory(!income),
+                            false});
+            amounts << QString::number(units);
+        }
+        const qint64 lastIncome = queryInt(s, "SELECT IFNULL(MAX(Id), 0) FROM Inkomst");
+        const qint64 lastExpense = queryInt(s, "SELECT IFNULL(MAX(Id), 0) FROM Utgift");
+        m_log.write(QStringLiteral("B imp %1 %2").arg(account, amounts.join(u' ')));
+        const auto imported = ledger::import::importRows(s, account, QStringLiteral("utdrag.csv"), rows);
+        require(imported.refusal);
+        if (imported.value.booked != count)
+            fail(QStringLiteral("import booked %1 of %2 rows").arg(imported.value.booked).arg(count));
+        QStringList written;
+        for (const auto& [letter, sql, last] :
+             {std::tuple{'i', "SELECT Id, InSumma FROM Inkomst WHERE Id > ?1 ORDER BY Id", lastIncome},
+              std::tuple{'u', "SELECT Id, UtSumma FROM Utgift WHERE Id > ?1 ORDER BY Id", lastExpense}}) {
+            store::Statement query(s.database, QString::fromLatin1(sql));
+            query.bindInt(1, last);
+            while (query.step())
+                written << QStringLiteral("%1:%2:%3")
+                               .arg(QLatin1Char(letter))
+                               .arg(query.intValue(0))
+                               .arg(query.intValue(1));
+        }
+        m_log.write(QStringLiteral("D imp %1 %2 %3").arg(account, written.join(u' '), change()));
+    }
+
     // A refused transfer (no cover) is logged as not done.
     void transfer() {
         const ledger::AccountList list = ledger::accountList(s);
@@ -373,6 +421,7 @@ private:
     quint32 m_seed;
     int m_accountsMade = 0;
     int m_recurringMade = 0;
+    int m_rowsImported = 0;
 };
 
 // The start-up as the program runs it, without windows: the database opened, the day's copy, the booking.
@@ -435,6 +484,15 @@ bool apply(Model& model, const QStringList& op) {
         if (rows.erase(n(1)) != 1)
             return false;
         s.balances[n(2)] += kind == QLatin1String("din") ? -n(3) : n(3);
+    } else if (kind == QLatin1String("imp")) {
+        for (const QString& item : op.mid(2)) {
+            const QStringList parts = item.split(u':');
+            auto& rows = parts.value(0) == QLatin1String("i") ? s.income : s.expense;
+            if (parts.size() != 3 || rows.count(parts[1].toLongLong()))
+                return false;
+            rows[parts[1].toLongLong()] = {n(1), parts[2].toLongLong()};
+            s.balances[n(1)] += parts[0] == QLatin1String("i") ? parts[2].toLongLong() : -parts[2].toLongLong();
+        }
     } else if (kind == QLatin1String("acc")) {
         if (s.balances.count(n(1)))
             return false;
@@ -492,6 +550,14 @@ bool takeBack(Model& model, const Logged& logged) {
             return false;
         rows[n(1)] = {n(2), n(3)};
         s.balances[n(2)] += kind == QLatin1String("din") ? n(3) : -n(3);
+    } else if (kind == QLatin1String("imp")) {
+        for (const QString& item : op.mid(2)) {
+            const QStringList parts = item.split(u':');
+            auto& rows = parts.value(0) == QLatin1String("i") ? s.income : s.expense;
+            if (parts.size() != 3 || rows.erase(parts[1].toLongLong()) != 1)
+                return false;
+            s.balances[n(1)] -= parts[0] == QLatin1String("i") ? parts[2].toLongLong() : -parts[2].toLongLong();
+        }
     } else if (kind == QLatin1String("acc")) {
         if (s.balances.erase(n(1)) != 1)
             return false;
@@ -556,6 +622,24 @@ std::optional<QStringList> completedForm(const Model& model, const State& stored
             if (!modelRows.count(id))
                 return QStringList{kind, QString::number(id), begin.value(1), begin.value(2), change};
         return std::nullopt;
+    }
+    if (kind == QLatin1String("imp")) {
+        // Every row of the file or none: the stored rows the model lacks must be exactly the file's.
+        QStringList written;
+        std::multiset<qint64> found;
+        for (const auto& [letter, modelRows, storedRows] : {std::tuple{'i', &model.state.income, &stored.income},
+                                                            std::tuple{'u', &model.state.expense, &stored.expense}})
+            for (const auto& [id, row] : *storedRows)
+                if (!modelRows->count(id)) {
+                    written << QStringLiteral("%1:%2:%3").arg(QLatin1Char(letter)).arg(id).arg(row.units);
+                    found.insert(letter == 'i' ? row.units : -row.units);
+                }
+        std::multiset<qint64> expected;
+        for (const QString& amount : begin.mid(2))
+            expected.insert(amount.toLongLong());
+        if (found != expected)
+            return std::nullopt;
+        return QStringList{kind, begin.value(1)} + written + QStringList{change};
     }
     if (kind == QLatin1String("acc")) {
         for (const auto& [key, name] : storedNames)

@@ -73,12 +73,26 @@ class LedgerDataFolderTest : public QObject {
 private slots:
     void initTestCase() { useTestLocale(); }
 
+    // A build folder or a portable copy: no template installed beside it.
     void writableProgramFolder_keepsDbBesideTheProgram() {
         Installed layout;
+        QVERIFY(QDir(layout.shipped()).removeRecursively());
         const ledger::DataFolder chosen = layout.choose();
         QVERIFY(chosen.besideProgram);
         QCOMPARE(chosen.directory, layout.bin() + QStringLiteral("/Db"));
         QVERIFY(!QFile::exists(layout.userData()));
+    }
+
+    // Root may write to the folder of an installed program; its data still goes to the user's folder, and a Db
+    // already beside a program is used wherever it is.
+    void installedProgram_usesTheUserFolderEvenWhereItMayWrite_butADbBesideItWins() {
+        Installed layout;
+        ledger::DataFolder chosen = layout.choose();
+        QVERIFY(!chosen.besideProgram);
+        QCOMPARE(chosen.directory, layout.userData() + QStringLiteral("/Db"));
+        QVERIFY(QDir().mkdir(layout.bin() + QStringLiteral("/Db")));
+        chosen = layout.choose();
+        QVERIFY(chosen.besideProgram);
     }
 
     void installedProgram_makesDbInTheUserDataFolderFromTheTemplateOnce() {

@@ -16,4 +16,5 @@ public:
     virtual void openDetail(const ReportCell& cell, const QDateTime& year) = 0;
     virtual void openUndoList() = 0;
     virtual void openRestore() = 0;
+    virtual void openImport() = 0;
 };

@@ -16,8 +16,10 @@
 #include "widgets/LedgerLists.h"
 #include "widgets/NavBar.h"
 
+#include <QAction>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -57,6 +59,17 @@ TForm1::TForm1(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener,
     connectGuarded(m_accountsPanel, &AccountsPanel::transferRequested, this, m_dialogs,
                    [this] { AdvGlowButton7Click(); });
     connectGuarded(m_expense, &EntryPanel::recurringRequested, this, m_dialogs, [this] { AdvGlowButton12Click(); });
+    // The import is reached from both entry tabs: their menu of commands and Ctrl+I while the tab is shown.
+    for (EntryPanel* panel : {m_income, m_expense}) {
+        auto* importAction = new QAction(QStringLiteral("Importera kontoutdrag…"), panel);
+        importAction->setObjectName(panel == m_income ? QStringLiteral("IncomeImportAction")
+                                                      : QStringLiteral("ExpenseImportAction"));
+        importAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+        importAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        panel->commandMenu()->addAction(importAction);
+        panel->addAction(importAction);
+        connectGuarded(importAction, &QAction::triggered, this, m_dialogs, [this] { m_navigation.openImport(); });
+    }
     connectGuarded(m_chart, &ChartPanel::addCategoryRequested, this, m_dialogs, [this] { Lggtillkonto1Click(); });
     connectGuarded(m_chart, &ChartPanel::versionCheckRequested, this, m_dialogs, [this] { AdvGlowButton14Click(); });
     connectGuarded(m_chart, &ChartPanel::undoListRequested, this, m_dialogs, [this] { m_navigation.openUndoList(); });

@@ -9,6 +9,7 @@
 #include "history/RestoreWindow.h"
 #include "history/UndoWindow.h"
 #include "ledger/Session.h"
+#include "transactions/ImportWindow.h"
 #include "transactions/TForm3.h"
 #include "widgets/Dialogs.h"
 
@@ -29,6 +30,7 @@ void WindowFlow::createWindows() {
     m_form7 = std::make_unique<TForm7>(*m_form1, m_session, m_dialogs, m_accounts);
     m_undoWindow = std::make_unique<UndoWindow>(*m_form1, m_session, m_dialogs);
     m_restoreWindow = std::make_unique<RestoreWindow>(*m_form1, m_session, m_dialogs);
+    m_importWindow = std::make_unique<ImportWindow>(*m_form1, m_session, m_dialogs, m_accounts, m_categories);
 }
 
 void WindowFlow::runStartup() {
@@ -106,4 +108,8 @@ void WindowFlow::openUndoList() {
 
 void WindowFlow::openRestore() {
     m_restoreWindow->showModalFromMain();
+}
+
+void WindowFlow::openImport() {
+    m_importWindow->showModalFromMain();
 }

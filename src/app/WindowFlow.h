@@ -14,6 +14,7 @@ class TForm5;
 class TForm6;
 class TForm7;
 class TSplash;
+class ImportWindow;
 class RestoreWindow;
 class UndoWindow;
 class UrlOpener;
@@ -50,6 +51,7 @@ public:
     TForm7& form7() { return *m_form7; }
     UndoWindow& undoWindow() { return *m_undoWindow; }
     RestoreWindow& restoreWindow() { return *m_restoreWindow; }
+    ImportWindow& importWindow() { return *m_importWindow; }
     AccountLists& accounts() { return m_accounts; }
     CategoryLists& categories() { return m_categories; }
 
@@ -60,6 +62,7 @@ public:
     void openDetail(const ReportCell& cell, const QDateTime& year) override;
     void openUndoList() override;
     void openRestore() override;
+    void openImport() override;
 
 private:
     void runStartup();
@@ -82,4 +85,5 @@ private:
     std::unique_ptr<TForm7> m_form7;
     std::unique_ptr<UndoWindow> m_undoWindow;
     std::unique_ptr<RestoreWindow> m_restoreWindow;
+    std::unique_ptr<ImportWindow> m_importWindow;
 };

@@ -44,24 +44,30 @@ DataFolder chooseDataFolder(const QByteArray& executablePath, const QString& use
                                         "därför inte sin databaskatalog Db.");
         return chosen;
     }
-    if (::access(QFile::encodeName(programFolder).constData(), W_OK) == 0) {
+    const QString beside =
+        programFolder == QLatin1String("/") ? QStringLiteral("/Db") : programFolder + QStringLiteral("/Db");
+    const QString shipped = QDir::cleanPath(QDir(programFolder).filePath(QStringLiteral("../share/slantvis/Db")));
+    const bool installed =
+        store::fileKindOf(QDir(shipped).filePath(QStringLiteral("slantvis.db"))) == store::FileKind::Regular;
+    // A Db beside the program is used as always. Otherwise an installed program (its template beside it under
+    // share/) keeps its data in the user's folder even where it could write beside itself (root can write to
+    // /usr/bin); a build folder or a portable copy keeps Db beside itself when it may write there.
+    if (store::fileKindOf(beside) != store::FileKind::Missing ||
+        (!installed && ::access(QFile::encodeName(programFolder).constData(), W_OK) == 0)) {
         chosen.besideProgram = true;
-        chosen.directory =
-            programFolder == QLatin1String("/") ? QStringLiteral("/Db") : programFolder + QStringLiteral("/Db");
+        chosen.directory = beside;
         return chosen;
     }
     chosen.directory = QDir(userDataFolder).filePath(QStringLiteral("Db"));
     if (store::fileKindOf(chosen.directory) != store::FileKind::Missing)
         return chosen; // the user's own, whatever it holds: never replaced
-    const QString shipped = QDir(programFolder).filePath(QStringLiteral("../share/slantvis/Db"));
-    if (store::fileKindOf(QDir(shipped).filePath(QStringLiteral("slantvis.db"))) != store::FileKind::Regular) {
-        chosen.problem =
-            QStringLiteral("Databasmallen %1 saknas; Slantvis kan inte skapa sin databas i %2.")
-                .arg(QDir::toNativeSeparators(QDir::cleanPath(shipped)), QDir::toNativeSeparators(chosen.directory));
+    if (!installed) {
+        chosen.problem = QStringLiteral("Databasmallen %1 saknas; Slantvis kan inte skapa sin databas i %2.")
+                             .arg(QDir::toNativeSeparators(shipped), QDir::toNativeSeparators(chosen.directory));
         chosen.directory.clear();
         return chosen;
     }
-    if (!copyTemplate(QDir::cleanPath(shipped), chosen.directory, &chosen.problem))
+    if (!copyTemplate(shipped, chosen.directory, &chosen.problem))
         chosen.directory.clear();
     return chosen;
 }

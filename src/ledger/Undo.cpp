@@ -112,7 +112,8 @@ Result<QString> replay(Session& session, Direction direction) {
     for (const RowChange& row : rows) {
         if (row.table == QLatin1String("Konto2"))
             changed |= Change::Accounts;
-        else if (row.table == QLatin1String("Inkomst") || row.table == QLatin1String("Utgift"))
+        else if (row.table == QLatin1String("Inkomst") || row.table == QLatin1String("Utgift") ||
+                 row.table == QLatin1String("ImportedText")) // the bank texts shown with the entries
             changed |= Change::Entries;
         else if (row.table == QLatin1String("Period"))
             changed |= Change::Recurring;
@@ -135,8 +136,9 @@ Result<QString> replay(Session& session, Direction direction) {
 } // namespace
 
 const QStringList& recordedTables() {
-    static const QStringList tables{QStringLiteral("Konto2"), QStringLiteral("Inkomst"), QStringLiteral("Utgift"),
-                                    QStringLiteral("Kontoplan"), QStringLiteral("Period")};
+    static const QStringList tables{QStringLiteral("Konto2"), QStringLiteral("Inkomst"),
+                                    QStringLiteral("Utgift"), QStringLiteral("Kontoplan"),
+                                    QStringLiteral("Period"), QStringLiteral("ImportedText")};
     return tables;
 }
 
@@ -181,6 +183,28 @@ void UndoRecording::finish() {
         drop->bindInt(1, oldest);
         runNoted(db, *drop);
     }
+}
+
+void UndoRecording::recordAppends(const QStringList& tables, const std::function<void()>& appends) {
+    store::Database& db = m_session.database;
+    std::vector<qint64> last;
+    for (const QString& table : tables) {
+        store::Statement highest(db, QStringLiteral("SELECT IFNULL(MAX(rowid), 0) FROM \"%1\"").arg(table));
+        highest.step();
+        last.push_back(highest.intValue(0));
+    }
+    struct Resume {
+        store::Database& db;
+        qint64 change;
+        ~Resume() { db.setRecordingChange(change); }
+    };
+    {
+        const Resume resume{db, m_change};
+        db.setRecordingChange(0);
+        appends();
+    }
+    for (qsizetype i = 0; i < tables.size(); ++i)
+        store::rowhistory::recordInserted(db, tables[i], m_change, last[static_cast<size_t>(i)]);
 }
 
 std::vector<LoggedChange> loggedChanges(Session& session) {

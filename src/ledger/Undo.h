@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace ledger {
@@ -13,7 +14,7 @@ class Session;
 // The newest changes the log keeps; older ones are dropped as new ones come.
 inline constexpr int kKeptChanges = 1000;
 
-// The tables whose rows a change records: the program's five tables.
+// The tables whose rows a change records: the program's five tables and the bank texts kept beside imported rows.
 const QStringList& recordedTables();
 
 // Records what one operation writes to the recorded tables as one change the user can take back. Made inside the
@@ -29,6 +30,10 @@ public:
 
     // Stops recording and drops the changes beyond the newest kKeptChanges.
     void finish();
+
+    // For an operation that appends many rows: what `appends` adds to `tables` (recorded tables) is recorded
+    // afterwards with one statement per table instead of a trigger per row. `appends` may only add rows to them.
+    void recordAppends(const QStringList& tables, const std::function<void()>& appends);
 
 private:
     Session& m_session;

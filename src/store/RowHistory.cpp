@@ -228,7 +228,15 @@ void install(Database& db, const QStringList& tables) {
             {"DELETE", imageExpression(names, QStringLiteral("OLD.")), QStringLiteral("NULL"), "OLD"},
         };
         for (const auto& kind : kinds) {
-            const QString name = quoted(QStringLiteral("Recorded%1%2").arg(table, QLatin1String(kind.event)));
+            const QString bareName = QStringLiteral("Recorded%1%2").arg(table, QLatin1String(kind.event));
+            // A trigger made before the file was replaced by a copy that lacked the table stays in the connection's
+            // schema and comes back to life with the table, but IF NOT EXISTS no longer sees it.
+            Statement existing(db,
+                               QStringLiteral("SELECT 1 FROM sqlite_temp_master WHERE type = 'trigger' AND name = ?1"));
+            existing.bindText(1, bareName);
+            if (existing.step())
+                continue;
+            const QString name = quoted(bareName);
             db.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER %2 ON main.%3 WHEN undo_recording() "
                                    "IS NOT NULL BEGIN INSERT INTO UndoRow (Change, TableName, RowKey, Before, "
                                    "After) VALUES (undo_recording(), %4, %5.rowid, %6, %7); END")
@@ -238,6 +246,43 @@ void install(Database& db, const QStringList& tables) {
                         .constData());
         }
     }
+}
+
+QVariantList valuesOf(const QByteArray& image) {
+    QVariantList values;
+    for (const Value& value : decode(image)) {
+        switch (value.type) {
+        case 'I':
+            values << QVariant::fromValue<qlonglong>(value.integer);
+            break;
+        case 'R':
+            values << value.real;
+            break;
+        case 'T':
+            values << QString::fromUtf8(value.bytes);
+            break;
+        case 'B':
+            values << value.bytes;
+            break;
+        default:
+            values << QVariant();
+        }
+    }
+    return values;
+}
+
+std::int64_t recordInserted(Database& db, const QString& table, std::int64_t change, std::int64_t afterRowid) {
+    const Columns columns = columnsOf(db, table);
+    Statement record(db, QStringLiteral("INSERT INTO UndoRow (Change, TableName, RowKey, Before, After) SELECT ?1, ?2, "
+                                        "rowid, NULL, %1 FROM %2 WHERE rowid > ?3 ORDER BY rowid")
+                             .arg(imageExpression(columns.names, QString()), quoted(table)));
+    record.bindInt(1, change);
+    record.bindText(2, table);
+    record.bindInt(3, afterRowid);
+    const std::int64_t before = db.totalChanges();
+    record.step();
+    db.noteTableWrite(before);
+    return db.totalChanges() - before;
 }
 
 QByteArray imageOf(Database& db, const QString& table, std::int64_t rowid) {

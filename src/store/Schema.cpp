@@ -13,6 +13,21 @@ const QStringList& countedTables() {
     return tables;
 }
 
+void createImportTables(Database& db) {
+    // EntryTable and EntryId name the row written (no row for an expense on 9900: EntryId NULL); BookedOn
+    // is the ISO date and Amount the signed amount of the file's row.
+    db.exec("CREATE TABLE IF NOT EXISTS ImportedText (EntryTable TEXT NOT NULL, EntryId INTEGER, "
+            "Account TEXT NOT NULL, BookedOn TEXT NOT NULL, Amount INTEGER NOT NULL, BankText TEXT NOT NULL)");
+    db.exec("CREATE INDEX IF NOT EXISTS ImportedTextByEntry ON ImportedText (EntryTable, EntryId)");
+    db.exec("CREATE INDEX IF NOT EXISTS ImportedTextByRow ON ImportedText (Account, BookedOn, Amount)");
+    db.exec("CREATE TABLE IF NOT EXISTS CategoryRule (Kind TEXT NOT NULL, Pattern TEXT NOT NULL, "
+            "Category TEXT NOT NULL, PRIMARY KEY (Kind, Pattern))");
+    db.exec("CREATE TABLE IF NOT EXISTS CsvMapping (Shape TEXT NOT NULL PRIMARY KEY, Delimiter TEXT NOT NULL, "
+            "SkipRows INTEGER NOT NULL, DateColumn INTEGER NOT NULL, TextColumn INTEGER NOT NULL, "
+            "AmountColumn INTEGER NOT NULL, InColumn INTEGER NOT NULL, OutColumn INTEGER NOT NULL, "
+            "DecimalSign TEXT NOT NULL, DateForm TEXT NOT NULL)");
+}
+
 struct Step {
     int version;
     void (*apply)(Database& db);
@@ -30,6 +45,7 @@ const Step kSteps[] = {
                  "TableName TEXT NOT NULL, RowKey INTEGER NOT NULL, Before BLOB, After BLOB)");
          db.exec("CREATE INDEX IF NOT EXISTS UndoRowByChange ON UndoRow (Change, Id)");
      }},
+    {3, createImportTables},
 };
 
 } // namespace
@@ -51,6 +67,12 @@ void upgradeSchema(Database& db) {
     // A program that does not know the side tables may have dropped them: what is missing is made again and
     // counted once.
     db.keepRowCounts(countedTables());
+    if (!db.tableExists(QStringLiteral("ImportedText")) || !db.tableExists(QStringLiteral("CategoryRule")) ||
+        !db.tableExists(QStringLiteral("CsvMapping"))) {
+        Transaction transaction(db);
+        createImportTables(db);
+        transaction.commit();
+    }
 }
 
 } // namespace store

@@ -11,8 +11,12 @@ class Database;
 //      them all.
 //   2  UndoLog and UndoRow: the changes the user can take back and make again, each with the images of the
 //      rows it wrote (see RowHistory).
+//   3  ImportedText, CategoryRule and CsvMapping: the bank's text kept beside each imported entry row (with
+//      the account, date and signed amount the file gave it, so a file read again books nothing twice), the
+//      categories learned from the user's choices per bank text, and the column mapping of a bank's CSV file
+//      remembered per header shape.
 // A file of a higher version than this program knows is refused before anything is written to it.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // The user_version of the open database.
 int schemaVersion(Database& db);

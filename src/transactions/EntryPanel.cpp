@@ -1,6 +1,7 @@
 #include "transactions/EntryPanel.h"
 
 #include "ledger/Session.h"
+#include "ledger/import/Import.h"
 #include "widgets/Controls.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DatePicker.h"
@@ -113,6 +114,16 @@ EntryPanel::EntryPanel(ledger::EntryKind kind, ledger::Session& session, Dialogs
     m_grid->setObjectName(design.grid);
     m_grid->setGeometry(8, 16, 481, 353);
     m_grid->bind(income ? session.inkomst : session.utgift, gridColumns(kind));
+    // An imported row shows the bank's text.
+    m_grid->tableModel()->setToolTipProvider([this](qint64 position) {
+        store::Table& table = m_kind == ledger::EntryKind::Income ? m_session.inkomst : m_session.utgift;
+        try {
+            const QString text = ledger::import::bankTextOf(m_session, m_kind, table.rowIdAt(position));
+            return text.isEmpty() ? QString() : QStringLiteral("Bankens text: ") + text;
+        } catch (const store::Error&) {
+            return QString(); // a tooltip is no place for a store failure: the next write reports it
+        }
+    });
 
     QFrame* tools = controls::toolPanel(this, design.tools, QRect(496, 16, 249, 353));
     // The income panel asks for the category first, the expense panel for the account first.

@@ -175,6 +175,12 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::ForegroundRole:
         return QColor(0x10, 0x14, 0x18);
+    case Qt::ToolTipRole: {
+        if (!m_toolTip)
+            return {};
+        const QString tip = m_toolTip(position);
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_columns.at(static_cast<size_t>(index.column())).alignment | Qt::AlignVCenter);
     case Qt::FontRole:

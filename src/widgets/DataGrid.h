@@ -45,6 +45,10 @@ public:
     using CellWriter = std::function<void(int gridRow, int gridColumn, const QString& text)>;
     void setEditing(EditRule rule, CellWriter writer);
 
+    // The tooltip of a row of the table (by its position), empty for none.
+    using ToolTipProvider = std::function<QString(qint64 position)>;
+    void setToolTipProvider(ToolTipProvider provider) { m_toolTip = std::move(provider); }
+
     // A model shows no rows until its grid is first shown: counting a table of a million rows and laying out
     // a row header for each is left until someone looks.
     void wake();
@@ -84,6 +88,7 @@ private:
     int m_capacity = 2000;
     EditRule m_editRule;
     CellWriter m_cellWriter;
+    ToolTipProvider m_toolTip;
 };
 
 // A grid bound to a table. Grid rows count the header as row 0; grid column 0 is the indicator column.

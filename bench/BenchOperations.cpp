@@ -45,6 +45,7 @@ public:
     bool question(const QString&) override { return true; }
     void information(const QString&) override {}
     void error(const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
+    QString saveFilePath(const QString&, const QString&, const QString&) override { return {}; }
 };
 
 qint64 monotonicNs() {

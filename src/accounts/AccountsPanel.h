@@ -5,6 +5,7 @@
 class AccountLists;
 class DataGrid;
 class Dialogs;
+class QMenu;
 class StringGrid;
 namespace ledger {
 class Session;
@@ -23,6 +24,9 @@ public:
     void Button2Click();
     // Prints the account list on the default printer.
     void printAccountList();
+    // "Spara som PDF…": the account list on the printout's page; "Exportera till CSV…": every account.
+    void saveAccountListPdf();
+    void exportAccountsCsv();
 
 signals:
     void createAccountRequested(); // "Skapa Konto"
@@ -36,5 +40,6 @@ private:
     AccountLists& m_accounts;
     DataGrid* m_grid = nullptr;
     StringGrid* m_summary = nullptr;
+    QMenu* m_menu = nullptr;
     bool m_summaryOverflow = false; // a total of the summary did not fit at the last refill
 };

@@ -6,7 +6,6 @@
 #include "widgets/Controls.h"
 #include "widgets/Guarded.h"
 #include "widgets/PdfFile.h"
-#include "widgets/SaveFileDialog.h"
 #include "widgets/Saving.h"
 
 #include <QBarSeries>
@@ -34,7 +33,7 @@ QString money(qint64 whole) {
 }
 
 QString monthText(int month, int year) {
-    return QStringLiteral("%1 %2").arg(yearcharts::monthNames().value(month - 1)).arg(year);
+    return QStringLiteral("%1 %2").arg(saving::monthName(month)).arg(year);
 }
 
 // The chart's bar set labelled `label`, or none.
@@ -63,8 +62,8 @@ int monthOfPoint(const QPointF& point) {
 
 } // namespace
 
-ChartWindow::ChartWindow(QWidget& mainWindow, ledger::Session& session, Dialogs& dialogs, SaveFileDialog& saveDialog)
-    : QWidget(&mainWindow, Qt::Window), m_session(session), m_dialogs(dialogs), m_saveDialog(saveDialog) {
+ChartWindow::ChartWindow(QWidget& mainWindow, ledger::Session& session, Dialogs& dialogs)
+    : QWidget(&mainWindow, Qt::Window), m_session(session), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("ChartWindow"));
     setWindowTitle(QStringLiteral("Diagram"));
     resize(880, 620);
@@ -115,8 +114,6 @@ ChartWindow::ChartWindow(QWidget& mainWindow, ledger::Session& session, Dialogs&
     connectGuarded(m_year, &QDateEdit::dateChanged, this, m_dialogs, [this] {
         markStale();
         refreshShown();
-        if (!m_settingYear)
-            emit yearChosen(year());
     });
     connectGuarded(pdf, &QPushButton::clicked, this, m_dialogs, [this] { savePdf(currentChart()); });
     connectGuarded(pdfAction, &QAction::triggered, this, m_dialogs, [this] { savePdf(currentChart()); });
@@ -138,11 +135,8 @@ ChartWindow::Chart ChartWindow::currentChart() const {
 }
 
 void ChartWindow::setYear(int year) {
-    if (year == this->year())
-        return;
-    m_settingYear = true;
-    m_year->setDate(m_year->date().addYears(year - this->year()));
-    m_settingYear = false;
+    if (year != this->year())
+        m_year->setDate(m_year->date().addYears(year - this->year()));
 }
 
 int ChartWindow::year() const {
@@ -227,12 +221,14 @@ void ChartWindow::hookYearChart(QChart* chart) {
                                     money(column == 1 ? m_report.income[month] : m_report.expense[month])));
         });
     }
-    connect(lineOf(chart, QStringLiteral("Resultat")), &QLineSeries::hovered, this,
-            [this](const QPointF& point, bool shown) {
-                const int month = monthOfPoint(point);
-                showTip(shown, QStringLiteral("%1\nResultat: %2")
-                                   .arg(monthText(month, m_builtYear), money(m_report.result(month))));
-            });
+    connect(
+        lineOf(chart, QStringLiteral("Resultat")), &QLineSeries::hovered, this,
+        [this](const QPointF& point, bool shown) {
+            const int month = monthOfPoint(point);
+            showTip(
+                shown,
+                QStringLiteral("%1\nResultat: %2").arg(monthText(month, m_builtYear), money(m_report.result(month))));
+        });
 }
 
 void ChartWindow::hookCategoryChart(QChart* chart) {
@@ -270,7 +266,8 @@ void ChartWindow::hookBudgetChart(QChart* chart) {
 }
 
 void ChartWindow::requestDetail(int month, int column) {
-    emit detailRequested(ReportCell{month, column}, QDateTime(QDate(m_builtYear, 1, 1), QTime(0, 0)));
+    // Mid-year, so that no conversion between time zones can take the date into another year.
+    emit detailRequested(ReportCell{month, column}, QDateTime(QDate(m_builtYear, 7, 1), QTime(12, 0)));
 }
 
 void ChartWindow::showTip(bool shown, const QString& text) {
@@ -298,13 +295,14 @@ void ChartWindow::savePdf(Chart which) {
     m_tabs->setCurrentIndex(static_cast<int>(which));
     QChart* shown = chart(which);
     QChartView* on = view(which);
-    saving::saveAs(this, m_saveDialog, saving::Kind::Pdf, proposedPdfName(which), [&](const QString& path) {
+    saving::saveAs(m_dialogs, saving::Kind::Pdf, proposedPdfName(which), [&](const QString& path) {
         printing::Furniture furniture = printing::reportFurniture();
         furniture.title = shown->title();
         const QSize size = on->viewport()->size();
-        const QByteArray pdf = printing::picturePdf(
-            furniture, m_session.now(), size,
-            [on, size](QPainter& painter, const QRectF& target) { on->render(&painter, target, QRect(QPoint(0, 0), size)); });
+        const QByteArray pdf =
+            printing::picturePdf(furniture, m_session.now(), size, [on, size](QPainter& painter, const QRectF& target) {
+                on->render(&painter, target, QRect(QPoint(0, 0), size));
+            });
         printing::writePdfFile(path, pdf);
     });
 }

@@ -15,7 +15,6 @@ class QChartView;
 class QDateEdit;
 class QMenu;
 class QTabWidget;
-class SaveFileDialog;
 
 // "Diagram": the year as charts, beside the main window. Three tabs: income and expenses per month with the
 // result, the year's expenses per category beside their budgets, and one category's budget against its
@@ -27,7 +26,7 @@ class ChartWindow final : public QWidget {
 public:
     enum class Chart { Year = 0, Categories = 1, Budget = 2 };
 
-    ChartWindow(QWidget& mainWindow, ledger::Session& session, Dialogs& dialogs, SaveFileDialog& saveDialog);
+    ChartWindow(QWidget& mainWindow, ledger::Session& session, Dialogs& dialogs);
 
     // Shows the window, raised, on `which`.
     void showChart(Chart which);
@@ -49,8 +48,6 @@ public:
 signals:
     // A month's bar was clicked: the month detail of that month (column 1 income, 2 expense) in the year shown.
     void detailRequested(ReportCell cell, const QDateTime& year);
-    // The user chose another year in this window.
-    void yearChosen(int year);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -69,14 +66,12 @@ private:
 
     ledger::Session& m_session;
     Dialogs& m_dialogs;
-    SaveFileDialog& m_saveDialog;
     QDateEdit* m_year = nullptr;
     QTabWidget* m_tabs = nullptr;
     QMenu* m_menu = nullptr;
     std::array<QChartView*, 3> m_views{};
     std::array<bool, 3> m_stale{true, true, true};
     QString m_category;
-    bool m_settingYear = false;
     // What the charts were built from, for their tooltips.
     ledger::YearReport m_report;
     std::vector<ledger::CategorySpending> m_categories;

@@ -82,14 +82,6 @@ const QStringList& shortMonthNames() {
     return names;
 }
 
-const QStringList& monthNames() {
-    static const QStringList names{QStringLiteral("Januari"), QStringLiteral("Februari"), QStringLiteral("Mars"),
-                                   QStringLiteral("April"),   QStringLiteral("Maj"),      QStringLiteral("Juni"),
-                                   QStringLiteral("Juli"),    QStringLiteral("Augusti"),  QStringLiteral("September"),
-                                   QStringLiteral("Oktober"), QStringLiteral("November"), QStringLiteral("December")};
-    return names;
-}
-
 QChart* yearChart(const ledger::YearReport& report, int year) {
     QChart* chart = newChart(QStringLiteral("Inkomster och utgifter %1").arg(year));
     QBarSet* income = barSet(QStringLiteral("Inkomster"), kIncome);

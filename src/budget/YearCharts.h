@@ -16,9 +16,8 @@ namespace yearcharts {
 // The colour of a bar over its budget.
 inline const QColor kOverBudget{0xCC, 0x1F, 0x1F};
 
-// Short month names for a month axis, and the full names ("Januari" … "December") as the report grid has them.
+// Short month names for a month axis.
 const QStringList& shortMonthNames();
-const QStringList& monthNames();
 
 // Bar sets "Inkomster" and "Utgifter" per month (index 0 is January), the line "Resultat" through the months.
 QChart* yearChart(const ledger::YearReport& report, int year);

@@ -30,7 +30,7 @@ std::vector<CategorySpending> spendingByCategory(Session& session, int year);
 // One category's expenses per month of a year beside its monthly budget.
 struct CategoryYear {
     QString number;
-    QString name;    // empty when no category has the number
+    QString name;      // empty when no category has the number
     qint64 budget = 0; // the monthly budget as a whole number
     MonthSums actual{};
     bool overBudget(int month) const { return budget > 0 && actual[static_cast<size_t>(month)] > budget; }

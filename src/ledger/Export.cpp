@@ -191,6 +191,11 @@ namespace {
 const char* const kMonths[] = {"Januari", "Februari", "Mars",      "April",   "Maj",      "Juni",
                                "Juli",    "Augusti",  "September", "Oktober", "November", "December"};
 
+// A sum of whole units as an amount of the file ("1234,00"), whatever its size.
+QString wholeAmount(qint64 whole) {
+    return QString::number(whole) + QStringLiteral(",00");
+}
+
 } // namespace
 
 void exportYearReport(Session& session, int year, const QString& path) {
@@ -198,8 +203,8 @@ void exportYearReport(Session& session, int year, const QString& path) {
     std::vector<QStringList> rows;
     for (int month = 1; month <= 12; ++month) {
         const auto at = static_cast<size_t>(month);
-        rows.push_back({QString::fromUtf8(kMonths[month - 1]), QString::number(report.income[at]),
-                        QString::number(report.expense[at]), QString::number(report.result(month))});
+        rows.push_back({QString::fromUtf8(kMonths[month - 1]), wholeAmount(report.income[at]),
+                        wholeAmount(report.expense[at]), wholeAmount(report.result(month))});
     }
     exportTexts(
         path,
@@ -212,8 +217,8 @@ void exportBudgetView(Session& session, int year, const QString& number, const Q
     std::vector<QStringList> rows;
     for (int month = 1; month <= 12; ++month) {
         const qint64 actual = view.actual[static_cast<size_t>(month)];
-        rows.push_back({QString::fromUtf8(kMonths[month - 1]), QString::number(actual), QString::number(view.budget),
-                        QString::number(actual - view.budget)});
+        rows.push_back({QString::fromUtf8(kMonths[month - 1]), wholeAmount(actual), wholeAmount(view.budget),
+                        wholeAmount(actual - view.budget)});
     }
     exportTexts(path,
                 {QStringLiteral("*") + number, QStringLiteral("Utgift"), QStringLiteral("Budgeterat"),
@@ -231,7 +236,7 @@ void exportMonthDetail(Session& session, EntryKind kind, int year, int month, co
              amount.status == store::ParseStatus::Ok ? QString::fromUtf8(csv::amount(amount.amount)) : row.amount,
              row.category, row.name});
     }
-    rows.push_back({QString(), QStringLiteral("Totalt"), QString::number(detail.total), QString(), QString()});
+    rows.push_back({QString(), QStringLiteral("Totalt"), wholeAmount(detail.total), QString(), QString()});
     exportTexts(path,
                 {QStringLiteral("Datum"), QStringLiteral("Konto"), QStringLiteral("Summa"), QStringLiteral("Kontoplan"),
                  QStringLiteral("KontoNamn")},

@@ -17,8 +17,8 @@ namespace printing {
 namespace {
 
 [[noreturn]] void refuse(const QString& path, const QString& reason) {
-    throw store::Error(
-        QStringLiteral("Filen %1 kunde inte sparas: %2. Ingen fil skrevs.").arg(QDir::toNativeSeparators(path), reason));
+    throw store::Error(QStringLiteral("Filen %1 kunde inte sparas: %2. Ingen fil skrevs.")
+                           .arg(QDir::toNativeSeparators(path), reason));
 }
 
 } // namespace
@@ -91,8 +91,7 @@ QByteArray picturePdf(const Furniture& furniture, const QDateTime& printedAt, QS
         if (furniture.time == Furniture::TimePlace::BottomCentre)
             painter.drawText(QRect(0, area.height() - line, area.width(), line), Qt::AlignCenter, time);
         if (furniture.pageNumbers)
-            painter.drawText(QRect(0, area.height() - line, area.width(), line), Qt::AlignCenter,
-                             QStringLiteral("1"));
+            painter.drawText(QRect(0, area.height() - line, area.width(), line), Qt::AlignCenter, QStringLiteral("1"));
         const double pictureTop = top + 2.0 * line;
         const double room = area.height() - pictureTop - 2.0 * line;
         if (size.width() > 0 && size.height() > 0 && room > 0) {

@@ -1,9 +1,10 @@
 #include "widgets/Saving.h"
 
-#include "widgets/SaveFileDialog.h"
+#include "widgets/Dialogs.h"
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QStringList>
 
 namespace saving {
 
@@ -24,12 +25,20 @@ QString commandText(Kind kind) {
     return kind == Kind::Csv ? QStringLiteral("Exportera till CSV…") : QStringLiteral("Spara som PDF…");
 }
 
-bool saveAs(QWidget* parent, SaveFileDialog& dialog, Kind kind, const QString& proposedName,
+QString monthName(int month) {
+    static const QStringList names{QStringLiteral("Januari"), QStringLiteral("Februari"), QStringLiteral("Mars"),
+                                   QStringLiteral("April"),   QStringLiteral("Maj"),      QStringLiteral("Juni"),
+                                   QStringLiteral("Juli"),    QStringLiteral("Augusti"),  QStringLiteral("September"),
+                                   QStringLiteral("Oktober"), QStringLiteral("November"), QStringLiteral("December")};
+    return names.value(month - 1);
+}
+
+bool saveAs(Dialogs& dialogs, Kind kind, const QString& proposedName,
             const std::function<void(const QString& path)>& write) {
     const bool csv = kind == Kind::Csv;
-    const QString path = dialog.chooseSavePath(parent, csv ? QStringLiteral("Exportera till CSV") : QStringLiteral("Spara som PDF"),
-                                               proposedName,
-                                               csv ? QStringLiteral("CSV-filer (*.csv)") : QStringLiteral("PDF-filer (*.pdf)"));
+    const QString path =
+        dialogs.saveFilePath(csv ? QStringLiteral("Exportera till CSV") : QStringLiteral("Spara som PDF"), proposedName,
+                             csv ? QStringLiteral("CSV-filer (*.csv)") : QStringLiteral("PDF-filer (*.pdf)"));
     if (path.isEmpty())
         return false;
     const BusyCursor busy;

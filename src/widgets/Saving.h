@@ -3,11 +3,11 @@
 #include <QString>
 #include <functional>
 
-class QWidget;
-class SaveFileDialog;
+class Dialogs;
 
 // Saving a file the user asked for: where (the save dialog, proposing a name), then the writing, with a busy
-// cursor for a large export. The writer throws store::Error on failure; the handler's guard shows it.
+// cursor for a large export. The writer throws store::Error on failure (the file is then not there at all); the
+// handler's guard shows it.
 namespace saving {
 
 enum class Kind {
@@ -16,10 +16,13 @@ enum class Kind {
 };
 
 // Asks for the path, proposing `proposedName`, and runs `write` on it. False when the user cancelled.
-bool saveAs(QWidget* parent, SaveFileDialog& dialog, Kind kind, const QString& proposedName,
+bool saveAs(Dialogs& dialogs, Kind kind, const QString& proposedName,
             const std::function<void(const QString& path)>& write);
 
 // The menu texts of the two commands.
 QString commandText(Kind kind);
+
+// The Swedish name of a month, 1 = "Januari", as the report grid and the file names have them.
+QString monthName(int month);
 
 } // namespace saving

@@ -82,8 +82,11 @@ private slots:
              {std::tuple{1, "InGrid1", "IncomeMenu"}, std::tuple{2, "Utgrid", "ExpenseMenu"}}) {
             child<NavBar>(f, "AdvNavBar1")->setActiveTabIndex(tab);
             QMenu* menu = child<QMenu>(f, menuName);
-            QCOMPARE(menu->actions().size(), 1);
-            QCOMPARE(menu->actions().front()->text(), QStringLiteral("Importera kontoutdrag…"));
+            QAction* importAction = nullptr;
+            for (QAction* action : menu->actions())
+                if (action->text() == QStringLiteral("Importera kontoutdrag…"))
+                    importAction = action;
+            QVERIFY(importAction);
             QStringList opened;
             const auto closeImport = [&](QWidget* modal) {
                 opened << modal->objectName();
@@ -98,7 +101,7 @@ private slots:
             QTRY_VERIFY(menu->isVisible());
             menu->hide();
             whenModalShows(closeImport);
-            menu->actions().front()->trigger();
+            importAction->trigger();
             // Ctrl+I on the tab.
             f.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&f));

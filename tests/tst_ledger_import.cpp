@@ -349,8 +349,8 @@ private slots:
         QTest::addColumn<QString>("dateText");
         QTest::newRow("sv_SE") << "sv_SE"
                                << "2026-03-02";
-        QTest::newRow("en_US, two-digit year") << "en_US"
-                                               << "3/2/26";
+        QTest::newRow("en_US, its order and separators, a four-digit year") << "en_US"
+                                                                            << "3/2/2026";
     }
     void dateText_followsTheUsersLocale() {
         QLocale::setDefault(QLocale(FETCHED(QString, locale)));

@@ -161,6 +161,10 @@ QChart* categoryChart(const std::vector<ledger::CategorySpending>& shown, int ye
     bars->append(budget);
     chart->addSeries(bars);
     QCategoryAxis* money = moneyaxis::make(low, high);
+    // Names stay whole: a label that does not fit its bar's height is cut to "…".
+    QFont small = names->labelsFont();
+    small.setPointSizeF(std::max(6.0, small.pointSizeF() - 1));
+    names->setLabelsFont(small);
     chart->addAxis(names, Qt::AlignLeft);
     chart->addAxis(money, Qt::AlignBottom);
     bars->attachAxis(names);

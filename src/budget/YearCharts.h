@@ -24,7 +24,7 @@ QChart* yearChart(const ledger::YearReport& report, int year);
 
 // The categories a chart shows: at most kMostCategories, the smaller rest added up into one last row
 // ("Övriga, 12 kategorier"), so that every bar stays readable.
-inline constexpr int kMostCategories = 25;
+inline constexpr int kMostCategories = 12;
 std::vector<ledger::CategorySpending> shownCategories(std::vector<ledger::CategorySpending> rows);
 
 // The shown categories as horizontal bars, largest at the top: the set "Utgifter" beside the set "Budget för

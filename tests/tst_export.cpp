@@ -6,11 +6,15 @@
 #include "budget/ChartWindow.h"
 #include "budget/TDetail.h"
 #include "store/Amount.h"
+#include "widgets/DataGrid.h"
+#include "widgets/NavBar.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -119,6 +123,52 @@ private slots:
             lines >= 0 ? lines : t.scalar(QStringLiteral("SELECT COUNT(*) FROM Kontoplan")).toInt() + 1;
         QCOMPARE(written.size() - 1, expected); // the last line ends the file
         QCOMPARE(filesIn(folder.path()), QStringList{QStringLiteral("ut.csv")});
+    }
+
+    // The export is in the grid's menu of the keyboard's menu key; a plain right click still asks to delete.
+    void csvOnTheDeletingGrids_isInTheKeyboardMenu_whileRightClickStillAsksToDelete_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("accounts") << 0 << QStringLiteral("KontoGrid") << QStringLiteral("AccountsMenu")
+                                  << QStringLiteral("Radera följande : Lön? ");
+        QTest::newRow("income") << 1 << QStringLiteral("InGrid1") << QStringLiteral("IncomeMenu")
+                                << QStringLiteral("Radera följande inkomst med Id: 7  ? ");
+        QTest::newRow("expenses") << 2 << QStringLiteral("Utgrid") << QStringLiteral("ExpenseMenu")
+                                  << QStringLiteral("Radera följande utgift med Id: 4  ? ");
+    }
+    void csvOnTheDeletingGrids_isInTheKeyboardMenu_whileRightClickStillAsksToDelete() {
+        QFETCH(int, tab);
+        QFETCH(QString, grid);
+        QFETCH(QString, menu);
+        QFETCH(QString, question);
+        TestProgram t;
+        startWith(t, kExpenses + QStringList{QStringLiteral(
+                                     "INSERT INTO Inkomst (Id, InDatum, InKonto, InYear, InMonth, InSumma, InTyp) "
+                                     "VALUES (7, '2026-03-01', '1', 2026, 3, 10000, '1100')")});
+        t.session().inkomst.refresh();
+        t.session().inkomst.last();
+        t.session().utgift.refresh();
+        t.session().utgift.last();
+        child<NavBar>(t.form1(), "AdvNavBar1")->setActiveTabIndex(tab);
+        auto* shown = child<DataGrid>(t.form1(), grid.toLatin1().constData());
+        auto* commands = child<QMenu>(t.form1(), menu.toLatin1().constData());
+        shown->setFocus();
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5), shown->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(shown->viewport(), &key);
+        QTRY_VERIFY(commands->isVisible());
+        commands->hide();
+        QStringList texts;
+        for (const QAction* action : commands->actions())
+            texts << action->text();
+        QVERIFY2(texts.contains(QStringLiteral("Exportera till CSV…")), qPrintable(texts.join(QLatin1Char('|'))));
+        QCOMPARE(t.dialogs.messages.size(), size_t{0});
+
+        t.dialogs.answers.push_back(false);
+        QTest::mouseClick(shown->viewport(), Qt::RightButton, {}, QPoint(10, 10));
+        QCOMPARE(t.dialogs.last(), question);
+        QVERIFY(!commands->isVisible());
     }
 
     // The exact bytes: BOM, semicolons, decimal comma, quotes where a field needs them, CR LF.

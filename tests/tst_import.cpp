@@ -33,7 +33,9 @@ void pickData(QComboBox* box, const QVariant& data) {
 }
 
 // Accounts "Lön" (1, holding 1 000,00) and "Spar" (2); the program started and its main window active.
+// The previews are checked in Swedish texts: the program made in the Swedish locale whatever the test run's.
 void start(TestProgram& t) {
+    useSwedishLocale();
     t.sql(QStringLiteral("INSERT INTO Konto2 (Konto, Knamn, Ktyp, Ksumma, Kdebit) VALUES (1, 'Lön', 'Lönekonto', "
                          "10000000, 'D'), (2, 'Spar', 'Sparkonto', 0, 'D')"));
     t.start();

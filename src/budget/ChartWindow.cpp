@@ -18,6 +18,7 @@
 #include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QLineSeries>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -28,8 +29,13 @@
 
 namespace {
 
+// A whole sum in "%.2m"; one too large for an amount's count still shown, through a double.
 QString money(qint64 whole) {
-    return store::money2(whole * store::kUnitsPerWhole);
+    qint64 units = 0;
+    if (!__builtin_mul_overflow(whole, store::kUnitsPerWhole, &units))
+        return store::money2(units);
+    const QLocale locale;
+    return locale.toCurrencyString(static_cast<double>(whole), locale.currencySymbol(), 2);
 }
 
 QString monthText(int month, int year) {
@@ -204,7 +210,9 @@ void ChartWindow::rebuild(Chart which) {
     QChartView* shown = view(which);
     QChart* old = shown->chart();
     shown->setChart(chart);
-    delete old;
+    // Later: a change may come while a signal of the old chart (a click on its bar) is still being handled.
+    if (old)
+        old->deleteLater();
     m_stale[static_cast<size_t>(which)] = false;
 }
 

@@ -12,6 +12,7 @@
 #include "widgets/StringGrid.h"
 
 #include <QAbstractBarSeries>
+#include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
@@ -193,6 +194,46 @@ private slots:
 
         chooseCategory(t, QStringLiteral("4200"));
         QCOMPARE(values(barSet(window.chart(Chart::Budget), QStringLiteral("Utfall"))), twelve({{4, 650}}));
+    }
+
+    // Every expense of the year has a bar: a number the chart does not know and an empty one are named as such,
+    // and beyond eleven categories the smaller rest is one bar of their sum.
+    void categoryChart_namesEveryExpenseAndAddsUpTheRest() {
+        TestProgram t;
+        startWithAccount(t);
+        const QStringList numbers =
+            t.scalar(QStringLiteral("SELECT group_concat(KPnummer) FROM (SELECT KPnummer FROM Kontoplan WHERE "
+                                    "KPtyp = 'Ut' AND KPnummer NOT LIKE '%000%' AND KPnummer <> '9900' "
+                                    "ORDER BY KPnummer LIMIT 12)"))
+                .toString()
+                .split(QLatin1Char(','));
+        QCOMPARE(numbers.size(), 12);
+        // Twelve categories of 1200, 1100, …, 100 and two of 1180 and 1160: fourteen bars, the three smallest added up.
+        for (int i = 0; i < 12; ++i)
+            book(t.session(), QStringLiteral("U 2026-03-05 %1 %2").arg((12 - i) * 100).arg(numbers[i]));
+        t.sql(QStringLiteral("INSERT INTO Utgift (UtDatum, UtKonto, UtYear, UtMonth, UtSumma, UtPKonto) VALUES "
+                             "('x', '1', 2026, 5, 11800000, '4999'), ('y', '1', 2026, 5, 11600000, '')"));
+        ChartWindow& window = openCharts(t, 2026);
+        QChart* chart = window.chart(Chart::Categories);
+        QBarCategoryAxis* names = nullptr;
+        for (QAbstractAxis* axis : chart->axes(Qt::Vertical))
+            names = names ? names : qobject_cast<QBarCategoryAxis*>(axis);
+        QVERIFY(names);
+        QStringList fromTop = names->categories();
+        std::reverse(fromTop.begin(), fromTop.end());
+        QCOMPARE(fromTop.size(), 12);
+        QCOMPARE(fromTop.mid(0, 3),
+                 (QStringList{
+                     QStringLiteral("%1 %2").arg(
+                         numbers[0],
+                         t.scalar(QStringLiteral("SELECT KPnamn FROM Kontoplan WHERE KPnummer = '%1'").arg(numbers[0]))
+                             .toString()),
+                     QStringLiteral("4999 (finns inte i kontoplanen)"), QStringLiteral("Utan kategori")}));
+        QCOMPARE(fromTop.last(), QStringLiteral("Övriga, 3 kategorier"));
+        QList<qint64> spent = values(barSet(chart, QStringLiteral("Utgifter")));
+        std::reverse(spent.begin(), spent.end());
+        QCOMPARE(spent.mid(0, 3), (QList<qint64>{1200, 1180, 1160}));
+        QCOMPARE(spent.last(), 300 + 200 + 100);
     }
 
     // A click on a month's bar opens the month detail of that month and kind, in the chart's year.

@@ -1,5 +1,6 @@
 #include "transactions/EntryPanel.h"
 
+#include "ledger/Export.h"
 #include "ledger/Session.h"
 #include "ledger/import/Import.h"
 #include "widgets/Controls.h"
@@ -8,6 +9,7 @@
 #include "widgets/Guarded.h"
 #include "widgets/LedgerLists.h"
 #include "widgets/MoneyEdit.h"
+#include "widgets/Saving.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -169,6 +171,9 @@ EntryPanel::EntryPanel(ledger::EntryKind kind, ledger::Session& session, Dialogs
     connect(m_more, &QPushButton::clicked, this,
             [this] { m_menu->popup(m_more->mapToGlobal(QPoint(0, m_more->height()))); });
     connect(m_grid, &DataGrid::menuRequested, this, [this](const QPoint& at) { m_menu->popup(at); });
+    QAction* csv = m_menu->addAction(saving::commandText(saving::Kind::Csv));
+    csv->setObjectName(income ? QStringLiteral("IncomeCsvAction") : QStringLiteral("ExpenseCsvAction"));
+    connectGuarded(csv, &QAction::triggered, this, m_dialogs, [this] { exportCsv(); });
 
     connectGuarded(addButton, &QPushButton::clicked, this, m_dialogs, [this] { add(); });
     connectGuarded(m_account.names, &QComboBox::activated, this, m_dialogs, [this] { accountPicked(); });
@@ -253,4 +258,16 @@ void EntryPanel::rightClickCell(int, int) {
     if (deleted.refusal == ledger::Refusal::WouldOverflow)
         m_dialogs.warning(
             QStringLiteral("Raden kan inte raderas: kontots saldo skulle bli större än vad programmet kan lagra."));
+}
+
+// Every row of the tab's table, streamed.
+void EntryPanel::exportCsv() {
+    const bool income = m_kind == ledger::EntryKind::Income;
+    const QString name = QStringLiteral("%1 %2.csv")
+                             .arg(income ? QStringLiteral("Inkomster") : QStringLiteral("Utgifter"),
+                                  m_session.now().date().toString(u"yyyy-MM-dd"));
+    saving::saveAs(m_dialogs, saving::Kind::Csv, name, [this, income](const QString& path) {
+        (void)ledger::exportTable(m_session, income ? ledger::ExportTable::Income : ledger::ExportTable::Expenses,
+                                  path);
+    });
 }

@@ -218,12 +218,14 @@ void ChartWindow::rebuild(Chart which) {
 
 void ChartWindow::hookYearChart(QChart* chart) {
     const std::pair<QString, int> kinds[] = {{QStringLiteral("Inkomster"), 1}, {QStringLiteral("Utgifter"), 2}};
-    for (const auto& [label, column] : kinds) {
+    for (const auto& kind : kinds) {
+        const QString label = kind.first;
+        const int column = kind.second;
         QBarSet* set = barSetOf(chart, label);
         connectGuarded(set, &QBarSet::clicked, this, m_dialogs,
                        [this, column](int index) { requestDetail(index + 1, column); });
         connect(set, &QBarSet::hovered, this, [this, label, column](bool shown, int index) {
-            const auto month = static_cast<size_t>(index + 1);
+            const auto month = static_cast<size_t>(index) + 1;
             showTip(shown, QStringLiteral("%1\n%2: %3\nKlicka för att se raderna")
                                .arg(monthText(index + 1, m_builtYear), label,
                                     money(column == 1 ? m_report.income[month] : m_report.expense[month])));

@@ -147,14 +147,15 @@ QChart* categoryChart(const std::vector<ledger::CategorySpending>& shown, int ye
     qint64 low = 0;
     qint64 high = 0;
     // A horizontal chart draws its first category at the bottom: the largest goes in last.
-    for (auto row = shown.rbegin(); row != shown.rend(); ++row) {
-        spent->append(static_cast<double>(row->spent));
-        budget->append(static_cast<double>(row->yearBudget));
-        names->append(categoryLabel(*row));
-        if (row->overBudget())
+    for (size_t at = shown.size(); at-- > 0;) {
+        const ledger::CategorySpending& row = shown[at];
+        spent->append(static_cast<double>(row.spent));
+        budget->append(static_cast<double>(row.yearBudget));
+        names->append(categoryLabel(row));
+        if (row.overBudget())
             spent->selectBar(spent->count() - 1);
-        low = std::min({low, row->spent, row->yearBudget});
-        high = std::max({high, row->spent, row->yearBudget});
+        low = std::min({low, row.spent, row.yearBudget});
+        high = std::max({high, row.spent, row.yearBudget});
     }
     auto* bars = new QHorizontalBarSeries;
     bars->append(spent);

@@ -3,8 +3,11 @@
 #include "Generator.h"
 #include "app/TForm1.h"
 #include "app/WindowFlow.h"
+#include "budget/ChartWindow.h"
 #include "budget/TDetail.h"
 #include "ledger/EntrySearch.h"
+#include "ledger/Export.h"
+#include "ledger/Reports.h"
 #include "ledger/Session.h"
 #include "ledger/Undo.h"
 #include "ledger/import/Import.h"
@@ -52,6 +55,7 @@ public:
     bool question(const QString&) override { return true; }
     void information(const QString&) override {}
     void error(const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
+    QString saveFilePath(const QString&, const QString&, const QString&) override { return {}; }
 };
 
 qint64 monotonicNs() {
@@ -638,6 +642,54 @@ void benchImport(Running& running, const QString& workDirectory) {
         ++g_slowSteps;
 }
 
+// The year chart built again on the big tables, as a change of its year builds it: the read model, the chart, its
+// place in the window. The reference is the year report's two sums alone.
+void benchCharts(Running& running) {
+    ChartWindow& window = running.flow.chartWindow();
+    window.setYear(2020);
+    window.showChart(ChartWindow::Chart::Year);
+    int year = 2020;
+    const Stats chart = timeIt(11, [&] {
+        year = year == 2020 ? 2019 : 2020;
+        window.setYear(year);
+    });
+    const Stats sums = timeIt(11, [&] { (void)ledger::yearSums(running.session, 2020); });
+    report(QStringLiteral("year chart, one year"), chart, sums, 1.5);
+    reportStep(QStringLiteral("year chart, one year (median)"), chart.median);
+    window.close();
+}
+
+// Every expense to CSV through the export, against a plain SELECT of the same columns written line by line to
+// the same file.
+void benchExport(Running& running, const QString& workDirectory) {
+    const QString path = workDirectory + QStringLiteral("/utgifter.csv");
+    qint64 rows = 0;
+    const Stats exported =
+        timeIt(3, [&] { rows = ledger::exportTable(running.session, ledger::ExportTable::Expenses, path); });
+    const Stats plain = timeIt(3, [&] {
+        std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+        if (!file)
+            return;
+        store::Statement query(running.session.database,
+                               QStringLiteral("SELECT Id, UtDatum, UtKonto, UtYear, UtMonth, UtSumma, UtPKonto FROM "
+                                              "Utgift ORDER BY Id"));
+        while (query.step()) {
+            for (int i = 0; i < 7; ++i) {
+                const QByteArrayView field = query.utf8View(i);
+                std::fwrite(field.data(), 1, static_cast<size_t>(field.size()), file);
+                std::fputc(i < 6 ? ';' : '\n', file);
+            }
+        }
+        std::fclose(file);
+    });
+    report(QStringLiteral("CSV export, %1 expenses").arg(rows), exported, plain, 1.5);
+    if (exported.median >= 5000.0)
+        ++g_slowSteps;
+    std::printf("%-44s %9.2f ms (target < 5000 ms)%s\n", "CSV export of every expense", exported.median,
+                exported.median >= 5000.0 ? "  MISSED" : "");
+    QFile::remove(path);
+}
+
 int dueRecurring(const QString& dbDirectory) {
     store::Database db;
     db.open(dbDirectory);
@@ -805,6 +857,12 @@ int runSuite(const QString& workDirectory, const QString& only) {
                       }),
                1.5);
     }
+
+    if (wants("charts"))
+        benchCharts(running);
+
+    if (wants("export"))
+        benchExport(running, work);
 
     if (wants("visaDetail"))
         benchDetail(running);

@@ -2,7 +2,7 @@
 # Builds the benchmark programs and runs the performance suite (not part of the tests).
 # The generated databases (1.2 million entries, about 100 MB, some 80 s to write) are kept in the work
 # directory and written only when absent: bash scripts/bench.sh [work directory, default build/bench-work] [part]
-# A part (start-up, FyllKonto, grids, FyllKontoplan, fyllRapport, budget, visaDetail, writes, filter, import, kollaPeriod) runs alone.
+# A part (start-up, FyllKonto, grids, FyllKontoplan, fyllRapport, budget, charts, export, visaDetail, writes, filter, import, kollaPeriod) runs alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

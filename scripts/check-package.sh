@@ -13,6 +13,8 @@ test -f "$package" || { echo "Paketet $package saknas"; exit 1; }
 # Only Debian's own packages as dependencies.
 depends=$(dpkg-deb -f "$package" Depends)
 echo "Beroenden: $depends"
+# The charts' library is linked by the program, so the package must bring it.
+echo "$depends" | grep -q 'libqt6charts6' || { echo "Beroendet libqt6charts6 saknas"; exit 1; }
 for dependency in $(echo "$depends" | tr ',' '\n' | sed 's/(.*//; s/|.*//' | tr -d ' '); do
     apt-cache show "$dependency" >/dev/null 2>&1 || { echo "Beroendet $dependency finns inte i Debian"; exit 1; }
 done

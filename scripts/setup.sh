@@ -4,8 +4,9 @@
 set -euo pipefail
 
 purpose=${1:-run}
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsqlite3-dev libcurl4-openssl-dev libcsv-dev libofx-dev locales
-          xvfb xauth fonts-dejavu-core qt6-translations-l10n)
+# Qt Charts' CMake package needs Qt OpenGL's, which Debian's qt6-charts-dev does not pull in.
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev libsqlite3-dev
+          libcurl4-openssl-dev libcsv-dev libofx-dev locales xvfb xauth fonts-dejavu-core qt6-translations-l10n)
 if [ "$purpose" = test ]; then
     packages+=(cups cups-client cups-bsd poppler-utils clang clang-tidy libclang-rt-14-dev python3 ccache
                appstream desktop-file-utils dpkg-dev)

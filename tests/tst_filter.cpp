@@ -102,8 +102,13 @@ private slots:
             child<NavBar>(f, "AdvNavBar1")->setActiveTabIndex(tab);
             FilterBar* bar = child<EntryPanel>(f, panel)->filterBar();
             QMenu* menu = child<QMenu>(f, menuName);
-            QCOMPARE(menu->actions().front()->text(), QStringLiteral("Sök…"));
-            menu->actions().front()->trigger();
+            QAction* search = nullptr;
+            for (QAction* action : menu->actions()) {
+                if (action->text() == QStringLiteral("Sök…"))
+                    search = action;
+            }
+            QVERIFY(search);
+            search->trigger();
             QVERIFY(bar->isVisible());
             QVERIFY(child<QLineEdit>(*bar, "FilterText")->hasFocus());
             QTest::keyClick(child<QLineEdit>(*bar, "FilterText"), Qt::Key_Escape);

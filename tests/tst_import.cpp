@@ -34,7 +34,9 @@ void pickData(QComboBox* box, const QVariant& data) {
 }
 
 // Accounts "Lön" (1, holding 1 000,00) and "Spar" (2); the program started and its main window active.
+// The previews are checked in Swedish texts: the program made in the Swedish locale whatever the test run's.
 void start(TestProgram& t) {
+    useSwedishLocale();
     t.sql(QStringLiteral("INSERT INTO Konto2 (Konto, Knamn, Ktyp, Ksumma, Kdebit) VALUES (1, 'Lön', 'Lönekonto', "
                          "10000000, 'D'), (2, 'Spar', 'Sparkonto', 0, 'D')"));
     t.start();
@@ -83,8 +85,11 @@ private slots:
              {std::tuple{1, "InGrid1", "IncomeMenu"}, std::tuple{2, "Utgrid", "ExpenseMenu"}}) {
             child<NavBar>(f, "AdvNavBar1")->setActiveTabIndex(tab);
             QMenu* menu = child<QMenu>(f, menuName);
-            QAction* importAction = menu->actions().back();
-            QCOMPARE(importAction->text(), QStringLiteral("Importera kontoutdrag…"));
+            QAction* importAction = nullptr;
+            for (QAction* action : menu->actions())
+                if (action->text() == QStringLiteral("Importera kontoutdrag…"))
+                    importAction = action;
+            QVERIFY(importAction);
             QStringList opened;
             const auto closeImport = [&](QWidget* modal) {
                 opened << modal->objectName();

@@ -1,16 +1,20 @@
 #include "accounts/AccountsPanel.h"
 
 #include "ledger/Accounts.h"
+#include "ledger/Export.h"
 #include "ledger/Session.h"
 #include "store/Amount.h"
 #include "widgets/Controls.h"
 #include "widgets/DataGrid.h"
 #include "widgets/Guarded.h"
 #include "widgets/LedgerLists.h"
+#include "widgets/PdfFile.h"
 #include "widgets/Printing.h"
+#include "widgets/Saving.h"
 #include "widgets/StringGrid.h"
 
 #include <QFrame>
+#include <QMenu>
 #include <QPushButton>
 
 AccountsPanel::AccountsPanel(ledger::Session& session, Dialogs& dialogs, AccountLists& accounts,
@@ -47,6 +51,23 @@ AccountsPanel::AccountsPanel(ledger::Session& session, Dialogs& dialogs, Account
                                            QRect(104, 120, 120, 41));
     QPushButton* transfer = controls::button(tools, QStringLiteral("AdvGlowButton7"),
                                              QStringLiteral("Överför mellan konto"), QRect(104, 192, 120, 41));
+
+    // Commands beyond the design: from the "Mer" button and the keyboard's menu key on the grid (a plain right
+    // click there asks to delete the account).
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("AccountsMenu"));
+    QAction* pdf = m_menu->addAction(saving::commandText(saving::Kind::Pdf));
+    pdf->setObjectName(QStringLiteral("AccountsPdfAction"));
+    QAction* csv = m_menu->addAction(saving::commandText(saving::Kind::Csv));
+    csv->setObjectName(QStringLiteral("AccountsCsvAction"));
+    QPushButton* more = controls::button(tools, QStringLiteral("AccountsMenuButton"), QStringLiteral("Mer ▾"),
+                                         QRect(104, 264, 120, 24));
+    more->setToolTip(QStringLiteral("Fler kommandon för kontona"));
+    connect(more, &QPushButton::clicked, this,
+            [this, more] { m_menu->popup(more->mapToGlobal(QPoint(0, more->height()))); });
+    connect(m_grid, &DataGrid::menuRequested, this, [this](const QPoint& at) { m_menu->popup(at); });
+    connectGuarded(pdf, &QAction::triggered, this, m_dialogs, [this] { saveAccountListPdf(); });
+    connectGuarded(csv, &QAction::triggered, this, m_dialogs, [this] { exportAccountsCsv(); });
 
     connect(create, &QPushButton::clicked, this, &AccountsPanel::createAccountRequested);
     connect(transfer, &QPushButton::clicked, this, &AccountsPanel::transferRequested);
@@ -91,4 +112,18 @@ void AccountsPanel::Button2Click() {
 void AccountsPanel::printAccountList() {
     m_printer.print(QStringLiteral("Kontolista"), printing::fromDataGrid(*m_grid), printing::accountListFurniture(),
                     m_session.now());
+}
+
+void AccountsPanel::saveAccountListPdf() {
+    const QString name = QStringLiteral("Kontolista %1.pdf").arg(m_session.now().date().toString(u"yyyy-MM-dd"));
+    saving::saveAs(m_dialogs, saving::Kind::Pdf, name, [this](const QString& path) {
+        printing::savePdf(path, printing::fromDataGrid(*m_grid), printing::accountListFurniture(), m_session.now());
+    });
+}
+
+void AccountsPanel::exportAccountsCsv() {
+    const QString name = QStringLiteral("Konton %1.csv").arg(m_session.now().date().toString(u"yyyy-MM-dd"));
+    saving::saveAs(m_dialogs, saving::Kind::Csv, name, [this](const QString& path) {
+        (void)ledger::exportTable(m_session, ledger::ExportTable::Accounts, path);
+    });
 }

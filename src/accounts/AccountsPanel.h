@@ -5,6 +5,7 @@
 class AccountLists;
 class DataGrid;
 class Dialogs;
+class QMenu;
 class StringGrid;
 namespace ledger {
 class Session;
@@ -27,6 +28,9 @@ public:
     void Button2Click();
     // Prints the account list.
     void printAccountList();
+    // "Spara som PDF…": the account list on the printout's page; "Exportera till CSV…": every account.
+    void saveAccountListPdf();
+    void exportAccountsCsv();
 
 signals:
     void createAccountRequested(); // "Skapa Konto"
@@ -41,5 +45,6 @@ private:
     printing::Printer& m_printer;
     DataGrid* m_grid = nullptr;
     StringGrid* m_summary = nullptr;
+    QMenu* m_menu = nullptr;
     bool m_summaryOverflow = false; // a total of the summary did not fit at the last refill
 };

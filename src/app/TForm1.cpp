@@ -77,6 +77,10 @@ TForm1::TForm1(ledger::Session& session, Dialogs& dialogs, UrlOpener& urlOpener,
     connectGuarded(m_chart, &ChartPanel::restoreRequested, this, m_dialogs, [this] { m_navigation.openRestore(); });
     connectGuarded(m_budget, &BudgetPanel::printAccountListRequested, this, m_dialogs,
                    [this] { SkrivUtKontolista1Click(); });
+    connectGuarded(m_budget, &BudgetPanel::chartsRequested, this, m_dialogs,
+                   [this] { m_navigation.openCharts(m_budget->year(), m_budget->currentCategory()); });
+    connectGuarded(m_budget, &BudgetPanel::categoryChosen, this, m_dialogs,
+                   [this](const QString& number) { m_navigation.chooseChartCategory(number); });
     connectGuarded(m_budget, &BudgetPanel::detailRequested, this, m_dialogs,
                    [this](const ReportCell& cell, const QDateTime& year) { m_navigation.openDetail(cell, year); });
 }

@@ -4,6 +4,7 @@
 #include "accounts/TForm7.h"
 #include "app/TForm1.h"
 #include "app/TSplash.h"
+#include "budget/ChartWindow.h"
 #include "budget/TDetail.h"
 #include "budget/TForm5.h"
 #include "history/RestoreWindow.h"
@@ -34,6 +35,9 @@ void WindowFlow::createWindows() {
     m_undoWindow = std::make_unique<UndoWindow>(*m_form1, m_session, m_dialogs);
     m_restoreWindow = std::make_unique<RestoreWindow>(*m_form1, m_session, m_dialogs);
     m_importWindow = std::make_unique<ImportWindow>(*m_form1, m_session, m_dialogs, m_accounts, m_categories);
+    m_chartWindow = std::make_unique<ChartWindow>(*m_form1, m_session, m_dialogs);
+    QObject::connect(m_chartWindow.get(), &ChartWindow::detailRequested, m_chartWindow.get(),
+                     [this](const ReportCell& cell, const QDateTime& year) { openDetail(cell, year); });
 }
 
 void WindowFlow::runStartup() {
@@ -115,4 +119,16 @@ void WindowFlow::openRestore() {
 
 void WindowFlow::openImport() {
     m_importWindow->showModalFromMain();
+}
+
+void WindowFlow::openCharts(int year, const QString& number) {
+    m_chartWindow->setYear(year);
+    m_chartWindow->setCategory(number);
+    m_chartWindow->showChart(m_chartWindow->isVisible() ? m_chartWindow->currentChart() : ChartWindow::Chart::Year);
+}
+
+// The budget grid chooses its first row while the windows are still being made.
+void WindowFlow::chooseChartCategory(const QString& number) {
+    if (m_chartWindow)
+        m_chartWindow->setCategory(number);
 }

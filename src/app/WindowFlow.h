@@ -14,6 +14,7 @@ class TForm5;
 class TForm6;
 class TForm7;
 class TSplash;
+class ChartWindow;
 class ImportWindow;
 class RestoreWindow;
 class UndoWindow;
@@ -56,6 +57,7 @@ public:
     UndoWindow& undoWindow() { return *m_undoWindow; }
     RestoreWindow& restoreWindow() { return *m_restoreWindow; }
     ImportWindow& importWindow() { return *m_importWindow; }
+    ChartWindow& chartWindow() { return *m_chartWindow; }
     AccountLists& accounts() { return m_accounts; }
     CategoryLists& categories() { return m_categories; }
 
@@ -67,6 +69,8 @@ public:
     void openUndoList() override;
     void openRestore() override;
     void openImport() override;
+    void openCharts(int year, const QString& number) override;
+    void chooseChartCategory(const QString& number) override;
 
 private:
     void runStartup();
@@ -92,4 +96,5 @@ private:
     std::unique_ptr<UndoWindow> m_undoWindow;
     std::unique_ptr<RestoreWindow> m_restoreWindow;
     std::unique_ptr<ImportWindow> m_importWindow;
+    std::unique_ptr<ChartWindow> m_chartWindow;
 };

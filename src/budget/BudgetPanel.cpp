@@ -1,6 +1,7 @@
 #include "budget/BudgetPanel.h"
 
 #include "ledger/Chart.h"
+#include "ledger/Export.h"
 #include "ledger/Reports.h"
 #include "ledger/Session.h"
 #include "widgets/Controls.h"
@@ -8,7 +9,9 @@
 #include "widgets/Guarded.h"
 #include "widgets/LedgerLists.h"
 #include "widgets/Look.h"
+#include "widgets/PdfFile.h"
 #include "widgets/Printing.h"
+#include "widgets/Saving.h"
 #include "widgets/StringGrid.h"
 
 #include <QCursor>
@@ -55,14 +58,6 @@ public:
     }
 };
 
-const QStringList& monthNames() {
-    static const QStringList names{QStringLiteral("Januari"), QStringLiteral("Februari"), QStringLiteral("Mars"),
-                                   QStringLiteral("April"),   QStringLiteral("Maj"),      QStringLiteral("Juni"),
-                                   QStringLiteral("Juli"),    QStringLiteral("Augusti"),  QStringLiteral("September"),
-                                   QStringLiteral("Oktober"), QStringLiteral("November"), QStringLiteral("December")};
-    return names;
-}
-
 } // namespace
 
 BudgetPanel::BudgetPanel(ledger::Session& session, Dialogs& dialogs, CategoryLists& categories,
@@ -92,7 +87,7 @@ BudgetPanel::BudgetPanel(ledger::Session& session, Dialogs& dialogs, CategoryLis
     for (int i = 0; i < 4; ++i)
         m_report->setCell(i, 0, headers[i]);
     for (int i = 0; i < 12; ++i)
-        m_report->setCell(0, i + 1, monthNames()[i]);
+        m_report->setCell(0, i + 1, saving::monthName(i + 1));
     m_report->setFormat([](int, int, const QString& text) { return store::formatCellMoney2(text); });
     m_report->setAlignment([](int column, int) { return column >= 1 ? Qt::AlignRight : Qt::AlignLeft; });
     m_report->setColour([](int, int row) { return look::rowColour(row); });
@@ -116,6 +111,26 @@ BudgetPanel::BudgetPanel(ledger::Session& session, Dialogs& dialogs, CategoryLis
     QAction* printAccounts = m_printMenu->addAction(QStringLiteral("Skriv Ut Kontolista"));
     printAccounts->setObjectName(QStringLiteral("SkrivUtKontolista1"));
 
+    // The charts, in the free strip above the report grid: the row of "Rapport" is full.
+    QPushButton* charts =
+        controls::button(right, QStringLiteral("DiagramButton"), QStringLiteral("Diagram"), QRect(296, 1, 65, 21));
+    charts->setToolTip(QStringLiteral("Året som diagram: inkomster och utgifter, per kategori, budget mot utfall"));
+    m_report->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_reportMenu = new QMenu(this);
+    m_reportMenu->setObjectName(QStringLiteral("ReportMenu"));
+    QAction* chartsAction = m_reportMenu->addAction(QStringLiteral("Diagram…"));
+    chartsAction->setObjectName(QStringLiteral("ReportChartsAction"));
+    QAction* pdfAction = m_reportMenu->addAction(saving::commandText(saving::Kind::Pdf));
+    pdfAction->setObjectName(QStringLiteral("ReportPdfAction"));
+    QAction* csvAction = m_reportMenu->addAction(saving::commandText(saving::Kind::Csv));
+    csvAction->setObjectName(QStringLiteral("ReportCsvAction"));
+
+    connect(charts, &QPushButton::clicked, this, &BudgetPanel::chartsRequested);
+    connect(chartsAction, &QAction::triggered, this, &BudgetPanel::chartsRequested);
+    connectGuarded(pdfAction, &QAction::triggered, this, m_dialogs, [this] { saveReportPdf(); });
+    connectGuarded(csvAction, &QAction::triggered, this, m_dialogs, [this] { exportReportCsv(); });
+    connect(m_report, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_reportMenu->popup(m_report->viewport()->mapToGlobal(at)); });
     connectGuarded(report, &QPushButton::clicked, this, m_dialogs, [this] { Button1Click(); });
     connectGuarded(print, &QPushButton::clicked, this, m_dialogs, [this] { AdvGlowButton11Click(); });
     connectGuarded(print, &QWidget::customContextMenuRequested, this, m_dialogs, [this] { AdvGlowButton11Click(); });
@@ -133,6 +148,42 @@ BudgetPanel::BudgetPanel(ledger::Session& session, Dialogs& dialogs, CategoryLis
 
 void BudgetPanel::setYear(const QDateTime& when) {
     m_year->setDateTime(when);
+}
+
+int BudgetPanel::year() const {
+    return m_year->date().year();
+}
+
+QString BudgetPanel::currentCategory() const {
+    store::Table& chart = m_session.kontoplan;
+    const int row = m_budgetGrid->gridRowOf(m_budgetGrid->currentIndex());
+    if (row < 1 || row > chart.recordCount())
+        return {};
+    return chart.cellAt(row - 1, chart.fieldIndex(u"KPnummer")).toString();
+}
+
+void BudgetPanel::saveReportPdf() {
+    const int shownYear = m_reportYear != 0 ? m_reportYear : year();
+    const QString name = m_showsBudget
+                             ? QStringLiteral("Budget mot utfall %1 %2.pdf").arg(m_budgetNumber).arg(shownYear)
+                             : QStringLiteral("Rapport %1.pdf").arg(shownYear);
+    saving::saveAs(m_dialogs, saving::Kind::Pdf, name, [this](const QString& path) {
+        printing::savePdf(path, printing::fromStringGrid(*m_report), printing::reportFurniture(), m_session.now());
+    });
+}
+
+void BudgetPanel::exportReportCsv() {
+    const int shownYear = m_reportYear != 0 ? m_reportYear : year();
+    if (m_showsBudget) {
+        saving::saveAs(m_dialogs, saving::Kind::Csv,
+                       QStringLiteral("Budget mot utfall %1 %2.csv").arg(m_budgetNumber).arg(shownYear),
+                       [this, shownYear](const QString& path) {
+                           ledger::exportBudgetView(m_session, shownYear, m_budgetNumber, path);
+                       });
+        return;
+    }
+    saving::saveAs(m_dialogs, saving::Kind::Csv, QStringLiteral("Rapport %1.csv").arg(shownYear),
+                   [this, shownYear](const QString& path) { ledger::exportYearReport(m_session, shownYear, path); });
 }
 
 void BudgetPanel::showBudgetTotals() {
@@ -159,6 +210,7 @@ void BudgetPanel::fyllRapport() {
         m_report->setCell(3, month, QString::number(report.result(month)));
     }
     m_showsBudget = false;
+    m_reportYear = m_year->date().year();
 }
 
 // The grid has already made the clicked row current. A click on the header keeps the current cell.
@@ -187,6 +239,8 @@ void BudgetPanel::DBAdvGrid2DblClickCell(int row, int) {
         m_report->setCell(3, month, QString::number(view.overBudget(month)));
     }
     m_showsBudget = true;
+    m_reportYear = m_year->date().year();
+    m_budgetNumber = view.number;
 }
 
 // Opens the month detail from an income (column 1) or expense (column 2) cell of a month row, whatever the grid
@@ -239,6 +293,7 @@ void BudgetPanel::setupBudgetEditing() {
     connectGuarded(m_budgetGrid->selectionModel(), &QItemSelectionModel::currentChanged, this, m_dialogs,
                    [this, &chart](const QModelIndex& current, const QModelIndex&) {
                        applyBudgetRule(m_budgetGrid, chart, m_budgetGrid->gridRowOf(current), current.column());
+                       emit categoryChosen(currentCategory());
                    });
     applyBudgetRule(m_budgetGrid, chart, 0, 0);
 }

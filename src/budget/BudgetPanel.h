@@ -40,11 +40,22 @@ public:
     // expense.
     bool showsBudgetView() const { return m_showsBudget; }
     void setYear(const QDateTime& when);
+    int year() const;
+    // The category of the budget grid's current row (its number), empty on none.
+    QString currentCategory() const;
+
+    // The report grid as it shows now: "Spara som PDF…" (the printout's page) and "Exportera till CSV…" (the view
+    // it shows, with the data as they stand).
+    void saveReportPdf();
+    void exportReportCsv();
 
 signals:
     // A month cell of the year report was double-clicked: the month detail for it, in the year shown.
     void detailRequested(ReportCell cell, const QDateTime& year);
     void printAccountListRequested(); // "Skriv Ut Kontolista"
+    void chartsRequested();           // "Diagram"
+    // The budget grid's current category changed (the category of the budget chart).
+    void categoryChosen(const QString& number);
 
 private:
     void setupBudgetEditing();
@@ -60,5 +71,8 @@ private:
     QPushButton* m_expenseTotal = nullptr;
     QDateEdit* m_year = nullptr;
     QMenu* m_printMenu = nullptr;
+    QMenu* m_reportMenu = nullptr;
     bool m_showsBudget = false;
+    int m_reportYear = 0;   // the year of the view the report grid shows, 0 before the first
+    QString m_budgetNumber; // the category of the budget view
 };

@@ -1,9 +1,11 @@
 #include "budget/ChartPanel.h"
 
+#include "ledger/Export.h"
 #include "ledger/Session.h"
 #include "widgets/Controls.h"
 #include "widgets/DataGrid.h"
 #include "widgets/Guarded.h"
+#include "widgets/Saving.h"
 #include "widgets/SpinEdit.h"
 
 #include <QDir>
@@ -27,6 +29,15 @@ ChartPanel::ChartPanel(ledger::Session& session, Dialogs& dialogs, QWidget* pare
     m_menu->setObjectName(QStringLiteral("PopupMenu2"));
     QAction* add = m_menu->addAction(QStringLiteral("Lägg till i kontoplan"));
     add->setObjectName(QStringLiteral("Lggtillkonto1"));
+    m_menu->addSeparator();
+    QAction* csv = m_menu->addAction(saving::commandText(saving::Kind::Csv));
+    csv->setObjectName(QStringLiteral("ChartCsvAction"));
+    connectGuarded(csv, &QAction::triggered, this, m_dialogs, [this] {
+        saving::saveAs(
+            m_dialogs, saving::Kind::Csv,
+            QStringLiteral("Kontoplan %1.csv").arg(m_session.now().date().toString(u"yyyy-MM-dd")),
+            [this](const QString& path) { (void)ledger::exportTable(m_session, ledger::ExportTable::Chart, path); });
+    });
 
     m_breakDay = new SpinEdit(this);
     m_breakDay->setObjectName(QStringLiteral("DBAdvSpinEdit1"));

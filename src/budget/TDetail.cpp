@@ -1,16 +1,20 @@
 #include "budget/TDetail.h"
 
+#include "ledger/Export.h"
 #include "ledger/Reports.h"
 #include "ledger/Session.h"
 #include "store/Amount.h"
 #include "widgets/Controls.h"
 #include "widgets/Guarded.h"
+#include "widgets/PdfFile.h"
 #include "widgets/Printing.h"
+#include "widgets/Saving.h"
 #include "widgets/StringGrid.h"
 
 #include <QDateEdit>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -62,6 +66,19 @@ TDetail::TDetail(QWidget& mainWindow, ledger::Session& session, Dialogs& dialogs
         controls::button(this, QStringLiteral("AdvGlowButton1"), QStringLiteral("Stäng"), QRect(624, 616, 120, 41));
     print->setAutoDefault(false);
     close->setAutoDefault(false);
+
+    // Its menu of files: a right click on the grid, or the keyboard's menu key.
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("DetailMenu"));
+    QAction* pdf = menu->addAction(saving::commandText(saving::Kind::Pdf));
+    pdf->setObjectName(QStringLiteral("DetailPdfAction"));
+    QAction* csv = menu->addAction(saving::commandText(saving::Kind::Csv));
+    csv->setObjectName(QStringLiteral("DetailCsvAction"));
+    connect(m_grid, &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint& at) { menu->popup(m_grid->viewport()->mapToGlobal(at)); });
+    connectGuarded(pdf, &QAction::triggered, this, m_dialogs, [this] { saveDetailPdf(); });
+    connectGuarded(csv, &QAction::triggered, this, m_dialogs, [this] { exportDetailCsv(); });
 
     connectGuarded(m_income, &QRadioButton::clicked, this, m_dialogs, [this] { RadioButton2Click(); });
     connectGuarded(m_expense, &QRadioButton::clicked, this, m_dialogs, [this] { RadioButton1Click(); });
@@ -151,4 +168,28 @@ void TDetail::AdvGlowButton11Click() {
 
 void TDetail::AdvGlowButton1Click() {
     close();
+}
+
+// "Detaljer utgifter Mars 2026.pdf"
+QString TDetail::proposedName(const QString& extension) const {
+    const QString kind = m_shown.kind == 1 ? QStringLiteral("inkomster") : QStringLiteral("utgifter");
+    const QString month = m_shown.month >= 1 ? saving::monthName(m_shown.month) + QLatin1Char(' ') : QString();
+    return QStringLiteral("Detaljer %1 %2%3.%4").arg(kind, month).arg(m_shown.year).arg(extension);
+}
+
+void TDetail::saveDetailPdf() {
+    saving::saveAs(m_dialogs, saving::Kind::Pdf, proposedName(QStringLiteral("pdf")), [this](const QString& path) {
+        printing::savePdf(path, printing::fromStringGrid(*m_grid), printing::detailFurniture(), m_session.now());
+    });
+}
+
+// The rows of the year, month and kind the grid shows, read again: the file holds the data as they stand.
+void TDetail::exportDetailCsv() {
+    const Shown shown = m_shown;
+    saving::saveAs(
+        m_dialogs, saving::Kind::Csv, proposedName(QStringLiteral("csv")), [this, shown](const QString& path) {
+            ledger::exportMonthDetail(m_session,
+                                      shown.kind == 1 ? ledger::EntryKind::Income : ledger::EntryKind::Expense,
+                                      shown.year, shown.month, path);
+        });
 }

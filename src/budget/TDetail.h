@@ -36,6 +36,11 @@ public:
     void AdvGlowButton11Click(); // "Skriv Ut"
     void AdvGlowButton1Click();  // "Stäng"
 
+    // The grid as it shows now, from its menu: "Spara som PDF…" (the printout's page) and "Exportera till CSV…"
+    // (its rows with the data as they stand).
+    void saveDetailPdf();
+    void exportDetailCsv();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -48,6 +53,7 @@ private:
         bool operator==(const Shown&) const = default;
     };
     Shown requested() const;
+    QString proposedName(const QString& extension) const;
 
     ledger::Session& m_session;
     printing::Printer& m_printer;

@@ -1,5 +1,6 @@
 #include "ledger/Export.h"
 
+#include "ledger/Diagrams.h"
 #include "ledger/Reports.h"
 #include "ledger/Session.h"
 #include "store/FileWriter.h"
@@ -185,20 +186,44 @@ void exportTexts(const QString& path, const QStringList& header, const std::vect
     file.commit();
 }
 
+namespace {
+
+const char* const kMonths[] = {"Januari", "Februari", "Mars",      "April",   "Maj",      "Juni",
+                               "Juli",    "Augusti",  "September", "Oktober", "November", "December"};
+
+// A sum of whole units as an amount of the file ("1234,00"), whatever its size.
+QString wholeAmount(qint64 whole) {
+    return QString::number(whole) + QStringLiteral(",00");
+}
+
+} // namespace
+
 void exportYearReport(Session& session, int year, const QString& path) {
-    static const char* const months[] = {"Januari", "Februari", "Mars",      "April",   "Maj",      "Juni",
-                                         "Juli",    "Augusti",  "September", "Oktober", "November", "December"};
-    const YearReport report = yearReport(session, year);
+    const YearReport report = yearSums(session, year);
     std::vector<QStringList> rows;
     for (int month = 1; month <= 12; ++month) {
         const auto at = static_cast<size_t>(month);
-        rows.push_back({QString::fromUtf8(months[month - 1]), QString::number(report.income[at]),
-                        QString::number(report.expense[at]), QString::number(report.result(month))});
+        rows.push_back({QString::fromUtf8(kMonths[month - 1]), wholeAmount(report.income[at]),
+                        wholeAmount(report.expense[at]), wholeAmount(report.result(month))});
     }
     exportTexts(
         path,
         {QStringLiteral("Månad"), QStringLiteral("Inkomster"), QStringLiteral("Utgifter"), QStringLiteral("Resultat")},
         rows);
+}
+
+void exportBudgetView(Session& session, int year, const QString& number, const QString& path) {
+    const CategoryYear view = categoryYear(session, year, number);
+    std::vector<QStringList> rows;
+    for (int month = 1; month <= 12; ++month) {
+        const qint64 actual = view.actual[static_cast<size_t>(month)];
+        rows.push_back({QString::fromUtf8(kMonths[month - 1]), wholeAmount(actual), wholeAmount(view.budget),
+                        wholeAmount(actual - view.budget)});
+    }
+    exportTexts(path,
+                {QStringLiteral("*") + number, QStringLiteral("Utgift"), QStringLiteral("Budgeterat"),
+                 QStringLiteral("Resultat")},
+                rows);
 }
 
 void exportMonthDetail(Session& session, EntryKind kind, int year, int month, const QString& path) {
@@ -211,7 +236,7 @@ void exportMonthDetail(Session& session, EntryKind kind, int year, int month, co
              amount.status == store::ParseStatus::Ok ? QString::fromUtf8(csv::amount(amount.amount)) : row.amount,
              row.category, row.name});
     }
-    rows.push_back({QString(), QStringLiteral("Totalt"), QString::number(detail.total), QString(), QString()});
+    rows.push_back({QString(), QStringLiteral("Totalt"), wholeAmount(detail.total), QString(), QString()});
     exportTexts(path,
                 {QStringLiteral("Datum"), QStringLiteral("Konto"), QStringLiteral("Summa"), QStringLiteral("Kontoplan"),
                  QStringLiteral("KontoNamn")},

@@ -32,10 +32,16 @@ enum class ExportTable { Accounts, Income, Expenses, Chart, Recurring };
 // whole or not at all (store::FileWriter). Returns the rows written; throws store::Error.
 qint64 exportTable(Session& session, ExportTable table, const QString& path);
 
-// The year report of `year` as the report grid shows it: per month income, expense and result.
+// The year report of `year` as the report grid shows it: per month income, expense and result, as amounts with a
+// decimal comma. No cursor moves.
 void exportYearReport(Session& session, int year, const QString& path);
 
-// A grid of texts as it is shown: the header, then the rows; numbers in money columns as amounts.
+// The budget-against-actual view of the category `number` in `year` as the report grid shows it: per month the
+// expense, the monthly budget and the expense less the budget, under the header "*" and the number. No cursor
+// moves.
+void exportBudgetView(Session& session, int year, const QString& number, const QString& path);
+
+// A grid of texts: the header, then the rows, each field as it is.
 void exportTexts(const QString& path, const QStringList& header, const std::vector<QStringList>& rows);
 
 // The month detail of `kind` for `year` and `month`: its rows and the total of their whole-unit reads.

@@ -23,7 +23,7 @@ MonthSums sumByMonth(store::Database& db, const QString& sql, int year, const QS
 
 } // namespace
 
-YearReport yearReport(Session& session, int year) {
+YearReport yearSums(Session& session, int year) {
     YearReport report;
     report.income = sumByMonth(session.database,
                                QStringLiteral("SELECT InMonth, SUM(round_half_even(InSumma, 10000)) FROM Inkomst "
@@ -33,9 +33,22 @@ YearReport yearReport(Session& session, int year) {
                                 QStringLiteral("SELECT UtMonth, SUM(round_half_even(UtSumma, 10000)) FROM Utgift "
                                                "WHERE UtYear = ?1 AND UtMonth BETWEEN 1 AND 12 GROUP BY UtMonth"),
                                 year);
+    return report;
+}
+
+YearReport yearReport(Session& session, int year) {
+    const YearReport report = yearSums(session, year);
     session.inkomst.last();
     session.utgift.last();
     return report;
+}
+
+MonthSums categoryExpenseByMonth(Session& session, int year, const QString& number) {
+    return sumByMonth(session.database,
+                      QStringLiteral("SELECT UtMonth, SUM(round_half_even(UtSumma, 10000)) FROM Utgift "
+                                     "WHERE UtYear = ?1 AND UtPKonto = ?2 AND UtSumma IS NOT NULL "
+                                     "AND UtMonth BETWEEN 1 AND 12 GROUP BY UtMonth"),
+                      year, number);
 }
 
 BudgetAgainstActual budgetAgainstActual(Session& session, int year, qint64 chartRow) {
@@ -46,11 +59,7 @@ BudgetAgainstActual budgetAgainstActual(Session& session, int year, qint64 chart
     view.number = chart.asText(u"KPnummer");
     view.budgetText = chart.asText(u"KPBudget");
     view.budget = wholeBudget(chart.value(u"KPBudget"));
-    view.actual = sumByMonth(session.database,
-                             QStringLiteral("SELECT UtMonth, SUM(round_half_even(UtSumma, 10000)) FROM Utgift "
-                                            "WHERE UtYear = ?1 AND UtPKonto = ?2 AND UtSumma IS NOT NULL "
-                                            "AND UtMonth BETWEEN 1 AND 12 GROUP BY UtMonth"),
-                             year, view.number);
+    view.actual = categoryExpenseByMonth(session, year, view.number);
     session.utgift.last();
     return view;
 }

@@ -24,6 +24,13 @@ struct YearReport {
 // Income and expense per month of `year`. Leaves the income and expense cursors on their last rows.
 YearReport yearReport(Session& session, int year);
 
+// The same sums, read without moving any cursor: for the views that follow every change.
+YearReport yearSums(Session& session, int year);
+
+// The expenses of the category `number` per month of `year` (rows with an empty amount count nowhere), read
+// without moving any cursor.
+MonthSums categoryExpenseByMonth(Session& session, int year, const QString& number);
+
 // One category's expenses per month of a year beside its monthly budget.
 struct BudgetAgainstActual {
     QString number;     // the category

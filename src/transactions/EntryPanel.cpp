@@ -1,6 +1,7 @@
 #include "transactions/EntryPanel.h"
 
 #include "ledger/EntrySearch.h"
+#include "ledger/Export.h"
 #include "ledger/Session.h"
 #include "ledger/import/Import.h"
 #include "store/Table.h"
@@ -11,6 +12,7 @@
 #include "widgets/Guarded.h"
 #include "widgets/LedgerLists.h"
 #include "widgets/MoneyEdit.h"
+#include "widgets/Saving.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -175,6 +177,9 @@ EntryPanel::EntryPanel(ledger::EntryKind kind, ledger::Session& session, Dialogs
     connect(m_more, &QPushButton::clicked, this,
             [this] { m_menu->popup(m_more->mapToGlobal(QPoint(0, m_more->height()))); });
     connect(m_grid, &DataGrid::menuRequested, this, [this](const QPoint& at) { m_menu->popup(at); });
+    QAction* csv = m_menu->addAction(saving::commandText(saving::Kind::Csv));
+    csv->setObjectName(income ? QStringLiteral("IncomeCsvAction") : QStringLiteral("ExpenseCsvAction"));
+    connectGuarded(csv, &QAction::triggered, this, m_dialogs, [this] { exportCsv(); });
 
     m_filterBar = new FilterBar(
         kind, accounts, categories, [this] { return m_session.now().date(); }, this);
@@ -375,4 +380,16 @@ void EntryPanel::showTotals() {
     }
     const ledger::EntrySearch::Totals& totals = m_search->totals();
     m_filterBar->showTotals(totals.count, totals.sum);
+}
+
+// Every row of the tab's table, streamed.
+void EntryPanel::exportCsv() {
+    const bool income = m_kind == ledger::EntryKind::Income;
+    const QString name = QStringLiteral("%1 %2.csv")
+                             .arg(income ? QStringLiteral("Inkomster") : QStringLiteral("Utgifter"),
+                                  m_session.now().date().toString(u"yyyy-MM-dd"));
+    saving::saveAs(m_dialogs, saving::Kind::Csv, name, [this, income](const QString& path) {
+        (void)ledger::exportTable(m_session, income ? ledger::ExportTable::Income : ledger::ExportTable::Expenses,
+                                  path);
+    });
 }

@@ -54,6 +54,8 @@ public:
     FilterBar* filterBar() const { return m_filterBar; }
 
     void setDate(const QDateTime& when);
+    // "Exportera till CSV…": every row of the table.
+    void exportCsv();
 
     // The tab's menu of commands beyond the input panel (search, import, export, …), opened by its "Mer" button
     // and by the keyboard's menu key on the grid. Others add their actions to it.

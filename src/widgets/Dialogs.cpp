@@ -1,6 +1,9 @@
 #include "widgets/Dialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHash>
@@ -8,6 +11,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTextBoundaryFinder>
 #include <QTranslator>
 #include <algorithm>
@@ -127,4 +131,22 @@ void MessageBoxDialogs::information(const QString& text) {
 
 void MessageBoxDialogs::error(const QString& text) {
     show(QMessageBox::Critical, text, QMessageBox::Ok);
+}
+
+QString MessageBoxDialogs::saveFilePath(const QString& caption, const QString& proposedName, const QString& filter) {
+    if (m_saveFolder.isEmpty() || !QFileInfo(m_saveFolder).isDir())
+        m_saveFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (m_saveFolder.isEmpty() || !QFileInfo(m_saveFolder).isDir())
+        m_saveFolder = QDir::homePath();
+    QFileDialog dialog(QApplication::activeWindow(), caption, m_saveFolder, filter);
+    dialog.setObjectName(QStringLiteral("SaveFileDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QFileInfo(proposedName).suffix());
+    dialog.selectFile(proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    QString path = dialog.selectedFiles().constFirst();
+    m_saveFolder = QFileInfo(path).absolutePath();
+    return path;
 }

@@ -14,6 +14,10 @@ public:
     virtual bool question(const QString& text) = 0;    // information icon, Yes / Cancel; true on Yes
     virtual void information(const QString& text) = 0; // information icon, OK
     virtual void error(const QString& text) = 0;       // error icon, OK
+    // Where to save a file the program writes (an export, a PDF): the desktop's save dialog proposing
+    // `proposedName` ("Rapport 2026.pdf"), which asks before it replaces a file. `filter` is a Qt name filter
+    // ("PDF-filer (*.pdf)"). Empty when the user cancelled.
+    virtual QString saveFilePath(const QString& caption, const QString& proposedName, const QString& filter) = 0;
 };
 
 // Shows each message in a QMessageBox over the active window.
@@ -23,6 +27,12 @@ public:
     bool question(const QString& text) override;
     void information(const QString& text) override;
     void error(const QString& text) override;
+    // Starts in the documents folder, then in the folder saved to last; a name typed without the proposed
+    // name's extension gets it.
+    QString saveFilePath(const QString& caption, const QString& proposedName, const QString& filter) override;
+
+private:
+    QString m_saveFolder;
 };
 
 // A message as its box shows it: a lone carriage return (how some messages join their two lines) breaks the

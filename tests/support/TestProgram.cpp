@@ -49,6 +49,15 @@ bool RecordingDialogs::question(const QString& text) {
     return answer;
 }
 
+QString RecordingDialogs::saveFilePath(const QString&, const QString& proposedName, const QString&) {
+    proposedNames << proposedName;
+    if (savePaths.empty())
+        return {};
+    QString path = savePaths.front();
+    savePaths.pop_front();
+    return path;
+}
+
 QStringList RecordingDialogs::texts() const {
     QStringList all;
     for (const Message& message : messages)

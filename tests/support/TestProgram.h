@@ -27,6 +27,8 @@ public:
     bool question(const QString& text) override;
     void information(const QString& text) override;
     void error(const QString& text) override;
+    // Records the proposed name and answers with the next of `savePaths` (cancelled when there is none).
+    QString saveFilePath(const QString& caption, const QString& proposedName, const QString& filter) override;
 
     QStringList texts() const;
     QString last() const { return messages.empty() ? QString() : messages.back().text; }
@@ -34,6 +36,8 @@ public:
 
     std::vector<Message> messages;
     std::deque<bool> answers;
+    std::deque<QString> savePaths;
+    QStringList proposedNames;
     bool showBoxes = false;
 
 private:

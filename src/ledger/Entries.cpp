@@ -32,10 +32,7 @@ QString describe(EntryKind kind, Amount amount, const QString& account, const QS
              account, date);
 }
 
-} // namespace
-
-void writeEntryRow(Session& session, EntryKind kind, const EntryRow& row) {
-    const Fields f = fieldsOf(session, kind);
+void fillEntryRow(const Fields& f, const EntryRow& row) {
     f.table.append();
     f.table.setText(f.date, row.dateText);
     f.table.setText(f.account, row.accountKey);
@@ -43,7 +40,20 @@ void writeEntryRow(Session& session, EntryKind kind, const EntryRow& row) {
     f.table.setInteger(f.month, row.month.month);
     f.table.setAmount(f.amount, row.amount);
     f.table.setText(f.category, row.category);
+}
+
+} // namespace
+
+void writeEntryRow(Session& session, EntryKind kind, const EntryRow& row) {
+    const Fields f = fieldsOf(session, kind);
+    fillEntryRow(f, row);
     f.table.post();
+}
+
+void writeEntryRowUnfollowed(Session& session, EntryKind kind, const EntryRow& row) {
+    const Fields f = fieldsOf(session, kind);
+    fillEntryRow(f, row);
+    f.table.postUnfollowed();
 }
 
 Result<> addEntry(Session& session, const NewEntry& entry) {

@@ -28,6 +28,9 @@ struct EntryRow {
 // Appends the row to the income or expense table and leaves that table's cursor on it. The one writer of
 // entry rows: the entry panels and the booking of recurring expenses both write through it.
 void writeEntryRow(Session& session, EntryKind kind, const EntryRow& row);
+// The same for one of many rows written in a write transaction the caller holds: the table reads nothing back and
+// tells no view (store::Table::postUnfollowed); the caller announces the rows after its commit.
+void writeEntryRowUnfollowed(Session& session, EntryKind kind, const EntryRow& row);
 
 struct NewEntry {
     EntryKind kind = EntryKind::Expense;

@@ -282,6 +282,24 @@ void Table::post() {
     emit cursorMoved();
 }
 
+void Table::postUnfollowed() {
+    requireOpen();
+    if (m_state != State::Insert) {
+        post();
+        return;
+    }
+    try {
+        m_db.beforeWrite(m_name);
+        m_current = Row{m_queries.insert(m_buffer), m_buffer};
+    } catch (...) {
+        cancel();
+        throw;
+    }
+    invalidate();
+    m_buffer.clear();
+    m_state = State::Browse;
+}
+
 void Table::announce(Change change, std::int64_t position) {
     if (change == Change::Inserted)
         emit rowInserted(position);

@@ -67,6 +67,10 @@ public:
     void append();
     void edit();
     void post();
+    // Writes the row being appended as post() does, for one of many rows written under a write transaction the
+    // caller holds: nothing is read back and no view is told. The count and positions are read again at their next
+    // use; the caller tells the views once (rowsChanged) after its commit.
+    void postUnfollowed();
     void cancel();
     void deleteCurrent();
     void refresh();

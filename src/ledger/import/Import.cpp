@@ -185,9 +185,9 @@ Result<ImportOutcome> importRows(Session& session, const QString& accountKey, co
             const bool writesRow = row.kind == EntryKind::Income || row.category != kNoExpenseRowCategory;
             const Amount amount = row.source.amount < 0 ? -row.source.amount : row.source.amount;
             if (writesRow)
-                writeEntryRow(session, row.kind,
-                              {store::dateText(row.source.date), accountKey,
-                               store::budgetMonthOf(row.source.date, breakDay), amount, row.category});
+                writeEntryRowUnfollowed(session, row.kind,
+                                        {store::dateText(row.source.date), accountKey,
+                                         store::budgetMonthOf(row.source.date, breakDay), amount, row.category});
             keep->reset();
             keep->bindText(1, entryTable(row.kind));
             if (writesRow)

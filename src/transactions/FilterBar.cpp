@@ -119,9 +119,10 @@ FilterBar::FilterBar(ledger::EntryKind kind, AccountLists& accounts, CategoryLis
     PickListModel& categoryModel = income ? categories.income() : categories.expense();
     fillChoices(m_account, accountModel, QStringLiteral("Alla konton"));
     fillChoices(m_category, categoryModel, QStringLiteral("Alla kategorier"));
-    connect(&accountModel, &PickListModel::refilled, this,
+    // Filled again only when the items changed: a refill that finds the same items leaves the model as it is.
+    connect(&accountModel, &QAbstractItemModel::modelReset, this,
             [this, &accountModel] { fillChoices(m_account, accountModel, QStringLiteral("Alla konton")); });
-    connect(&categoryModel, &PickListModel::refilled, this,
+    connect(&categoryModel, &QAbstractItemModel::modelReset, this,
             [this, &categoryModel] { fillChoices(m_category, categoryModel, QStringLiteral("Alla kategorier")); });
 
     for (QLineEdit* box : {m_text, m_amountFrom, m_amountTo, m_dateFrom, m_dateTo})

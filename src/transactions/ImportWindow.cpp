@@ -43,7 +43,8 @@ QComboBox* categoryChoice(QWidget* parent, const char* name, PickListModel& list
         box->setCurrentIndex(at < 0 ? 0 : at);
     };
     fill();
-    QObject::connect(&list, &PickListModel::refilled, box, fill);
+    // Filled again only when the items changed: a refill that finds the same items leaves the model as it is.
+    QObject::connect(&list, &QAbstractItemModel::modelReset, box, fill);
     return box;
 }
 

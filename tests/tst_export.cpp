@@ -37,11 +37,6 @@ const QStringList kExpenses{
                    "(1, '2026-03-05', '1', 2026, 3, 12345000, '4100'), (2, '05/03/26', '1', 2026, 3, -123456, '4200'), "
                    "(3, 'a;\"b\"', '1', 2026, 4, NULL, '4300'), (4, '2026-04-01', '2', 2026, 4, 5, '')")};
 
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Runs the command `action`: on the main window, or ("Detail…") in the month detail of the report cell March,
 // expenses, or ("Chart…") in the chart window.
 void run(TestProgram& t, const QString& action) {

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <sqlite3.h>
 
 using namespace ledger::import;
 using ledger::EntryKind;
@@ -42,25 +41,7 @@ QString failureOf(const QString& path) {
 
 // Every row of the tables an import writes, with its key and each value's type, through a connection of its own.
 QString dump(const TempDatabase& db) {
-    sqlite3* handle = nullptr;
-    sqlite3_open_v2(db.dbFile().toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
-    QStringList lines;
-    for (const char* table : {"Konto2", "Inkomst", "Utgift", "Kontoplan", "Period", "ImportedText", "RowCounts"}) {
-        sqlite3_stmt* rows = nullptr;
-        sqlite3_prepare_v2(handle, QByteArray("SELECT rowid, * FROM ").append(table).append(" ORDER BY rowid"), -1,
-                           &rows, nullptr);
-        while (sqlite3_step(rows) == SQLITE_ROW) {
-            QStringList values{QString::fromLatin1(table)};
-            for (int i = 0; i < sqlite3_column_count(rows); ++i)
-                values << QStringLiteral("%1:%2")
-                              .arg(sqlite3_column_type(rows, i))
-                              .arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rows, i))));
-            lines << values.join(u'|');
-        }
-        sqlite3_finalize(rows);
-    }
-    sqlite3_close(handle);
-    return lines.join(u'\n');
+    return db.dump({"Konto2", "Inkomst", "Utgift", "Kontoplan", "Period", "ImportedText", "RowCounts"});
 }
 
 // Account 1 "Lön" holding 1 000,00 and account 2 "Spar" holding nothing; the break day read from data.ini (25).

@@ -2,8 +2,10 @@
 
 #include "store/DbSetup.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QStringList>
+#include <QtTest>
 #include <sqlite3.h>
 
 namespace {
@@ -57,11 +59,11 @@ QVariant TempDatabase::scalar(const QString& query) const {
     return value;
 }
 
-QString TempDatabase::dump() const {
+QString TempDatabase::dump(const std::vector<const char*>& tables) const {
     sqlite3* handle = nullptr;
     sqlite3_open_v2(dbFile().toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
     QStringList lines;
-    for (const char* table : {"Konto2", "Inkomst", "Utgift", "Kontoplan", "Period"}) {
+    for (const char* table : tables) {
         sqlite3_stmt* rows = nullptr;
         sqlite3_prepare_v2(handle, QByteArray("SELECT rowid, * FROM ").append(table).append(" ORDER BY rowid"), -1,
                            &rows, nullptr);
@@ -82,4 +84,15 @@ QString TempDatabase::dump() const {
 void useTestLocale() {
     const QString name = qEnvironmentVariable("SLANTVIS_TEST_LOCALE", QStringLiteral("sv_SE"));
     QLocale::setDefault(QLocale(name));
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
 }

@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <QVariant>
+#include <vector>
 
 class FakeClock final : public ledger::Clock {
 public:
@@ -24,8 +25,9 @@ public:
     void sql(const QString& statement) const;
     // The first column of the first row of a query, or an invalid value.
     QVariant scalar(const QString& query) const;
-    // Every row of the five tables with its key, each value with its type: equal dumps, equal tables.
-    QString dump() const;
+    // Every row of `tables` (default the five of the books) with its key, each value with its type: equal dumps,
+    // equal tables.
+    QString dump(const std::vector<const char*>& tables = {"Konto2", "Inkomst", "Utgift", "Kontoplan", "Period"}) const;
 
 private:
     QTemporaryDir m_dir;
@@ -43,3 +45,8 @@ struct LedgerFixture {
 
 // Sets the locale the tests run in: sv_SE unless SLANTVIS_TEST_LOCALE names another (for example en_US).
 void useTestLocale();
+
+// The bytes of the file at `path`; empty when it cannot be read.
+QByteArray readAll(const QString& path);
+// Writes `bytes` as the whole file at `path`; fails the running test when it cannot.
+void writeAll(const QString& path, const QByteArray& bytes);

@@ -15,6 +15,7 @@
 #include "store/Database.h"
 #include "store/DateText.h"
 #include "store/DbSetup.h"
+#include "store/RowHistory.h"
 #include "store/Schema.h"
 #include "transactions/EntryPanel.h"
 #include "transactions/FilterBar.h"
@@ -559,7 +560,6 @@ void benchImport(Running& running, const QString& workDirectory) {
             const std::int64_t lastUt = highest("SELECT IFNULL(MAX(Id), 0) FROM Utgift");
             const std::int64_t lastIn = highest("SELECT IFNULL(MAX(Id), 0) FROM Inkomst");
             const std::int64_t lastText = highest("SELECT IFNULL(MAX(rowid), 0) FROM ImportedText");
-            const std::int64_t lastImage = highest("SELECT IFNULL(MAX(Id), 0) FROM UndoRow");
             timer.restart();
             store::Transaction transaction(p.database);
             store::Statement expense(p.database, QStringLiteral("INSERT INTO Utgift (UtDatum, UtKonto, UtYear, "
@@ -596,20 +596,29 @@ void benchImport(Running& running, const QString& workDirectory) {
             balance.bindInt(1, sum);
             balance.step();
             if (withImages) {
-                for (const QString& sql :
-                     {QStringLiteral("INSERT INTO UndoRow (Change, TableName, RowKey, Before, After) SELECT 0, "
-                                     "'Utgift', Id, NULL, row_image(Id, UtDatum, UtKonto, UtYear, UtMonth, UtSumma, "
-                                     "UtPKonto) FROM Utgift WHERE Id > %1")
-                          .arg(lastUt),
-                      QStringLiteral("INSERT INTO UndoRow (Change, TableName, RowKey, Before, After) SELECT 0, "
-                                     "'Inkomst', Id, NULL, row_image(Id, InDatum, InKonto, InYear, InMonth, InSumma, "
-                                     "InTyp) FROM Inkomst WHERE Id > %1")
-                          .arg(lastIn),
-                      QStringLiteral("INSERT INTO UndoRow (Change, TableName, RowKey, Before, After) SELECT 0, "
-                                     "'ImportedText', rowid, NULL, row_image(EntryTable, EntryId, Account, BookedOn, "
-                                     "Amount, BankText) FROM ImportedText WHERE rowid > %1")
-                          .arg(lastText)})
-                    plainQuery(p.database, sql);
+                // The images of the new rows, packed into one log entry as a change keeps them.
+                std::vector<store::rowhistory::RowImage> images;
+                for (const auto& [table, sql] :
+                     {std::pair{QStringLiteral("Utgift"),
+                                QStringLiteral("SELECT Id, row_image(Id, UtDatum, UtKonto, UtYear, UtMonth, UtSumma, "
+                                               "UtPKonto) FROM Utgift WHERE Id > %1")
+                                    .arg(lastUt)},
+                      std::pair{QStringLiteral("Inkomst"),
+                                QStringLiteral("SELECT Id, row_image(Id, InDatum, InKonto, InYear, InMonth, InSumma, "
+                                               "InTyp) FROM Inkomst WHERE Id > %1")
+                                    .arg(lastIn)},
+                      std::pair{QStringLiteral("ImportedText"),
+                                QStringLiteral("SELECT rowid, row_image(EntryTable, EntryId, Account, BookedOn, "
+                                               "Amount, BankText) FROM ImportedText WHERE rowid > %1")
+                                    .arg(lastText)}}) {
+                    store::Statement found(p.database, sql);
+                    while (found.step())
+                        images.push_back({table, found.intValue(0), {}, found.blobValue(1)});
+                }
+                store::Statement log(p.database, QStringLiteral("INSERT INTO UndoLog (Description, MadeAt, Rows) "
+                                                                "VALUES ('import', '', ?1)"));
+                log.bindBlob(1, store::rowhistory::packImages(images));
+                log.step();
             }
             transaction.commit();
             (withImages ? imaged : references).push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
@@ -619,7 +628,7 @@ void benchImport(Running& running, const QString& workDirectory) {
                  {QStringLiteral("DELETE FROM Utgift WHERE Id > %1").arg(lastUt),
                   QStringLiteral("DELETE FROM Inkomst WHERE Id > %1").arg(lastIn),
                   QStringLiteral("DELETE FROM ImportedText WHERE rowid > %1").arg(lastText),
-                  QStringLiteral("DELETE FROM UndoRow WHERE Id > %1").arg(lastImage),
+                  QStringLiteral("DELETE FROM UndoLog WHERE Description = 'import' AND MadeAt = ''"),
                   QStringLiteral("UPDATE Konto2 SET Ksumma = Ksumma - %1 WHERE Konto = 1").arg(sum)})
                 plainQuery(p.database, sql);
             cleanup.commit();

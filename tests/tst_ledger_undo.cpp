@@ -5,6 +5,7 @@
 #include "ledger/Entries.h"
 #include "ledger/Recurring.h"
 #include "ledger/Undo.h"
+#include "store/RowHistory.h"
 
 #include <QtTest>
 #include <functional>
@@ -38,6 +39,12 @@ struct Fixture : LedgerFixture {
         open();
     }
     qint64 loggedCount() { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM UndoLog")).toLongLong(); }
+    // The row images of the newest change in the log.
+    std::vector<store::rowhistory::RowImage> newestImages() {
+        const QByteArray packed = QByteArray::fromHex(
+            db.scalar(QStringLiteral("SELECT hex(Rows) FROM UndoLog ORDER BY Id DESC LIMIT 1")).toByteArray());
+        return store::rowhistory::unpackImages(packed).value_or(std::vector<store::rowhistory::RowImage>{});
+    }
 };
 
 using Change = std::function<bool(ledger::Session&)>;
@@ -219,9 +226,9 @@ private slots:
                                                                                   {2026, 3}}));
         f.session.database.setWriteHook({});
         QCOMPARE(f.loggedCount(), 0);
-        QCOMPARE(f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM UndoRow")).toLongLong(), 0);
         QVERIFY(ledger::transfer(f.session, {QStringLiteral("1"), QStringLiteral("2"), typed(1)}).ok());
-        QCOMPARE(f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM UndoRow")).toLongLong(), 2);
+        QCOMPARE(f.loggedCount(), 1);
+        QCOMPARE(f.newestImages().size(), 2); // the two balances, nothing of the failed write
     }
 
     void log_keepsTheNewestChanges() {
@@ -230,7 +237,51 @@ private slots:
             QVERIFY(ledger::setBudget(f.session, QStringLiteral("4100"), 1 + i).ok());
         QCOMPARE(f.loggedCount(), ledger::kKeptChanges);
         QCOMPARE(f.db.scalar(QStringLiteral("SELECT MIN(Id) FROM UndoLog")).toLongLong(), 6);
-        QCOMPARE(f.db.scalar(QStringLiteral("SELECT COUNT(*) FROM UndoRow WHERE Change < 6")).toLongLong(), 0);
+    }
+
+    void fileWithTheEarlierLogForm_keepsItsChangesToTakeBack() {
+        Fixture f;
+        const QString before = f.db.dump();
+        QVERIFY(ledger::addEntry(f.session, {ledger::EntryKind::Expense,
+                                             QStringLiteral("1"),
+                                             QStringLiteral("4100"),
+                                             typed(899 * kUnits),
+                                             QStringLiteral("2026-03-02"),
+                                             {2026, 3}})
+                    .ok());
+        const QString after = f.db.dump();
+        const std::vector<store::rowhistory::RowImage> images = f.newestImages();
+        QCOMPARE(images.size(), 2);
+        f.session.close();
+        // The log as the earlier form kept it: the changes without their images, the images a row each.
+        f.db.sql(QStringLiteral("CREATE TABLE UndoLogEarlier (Id INTEGER PRIMARY KEY AUTOINCREMENT, Description TEXT "
+                                "NOT NULL, MadeAt TEXT NOT NULL, Undone INTEGER NOT NULL DEFAULT 0)"));
+        f.db.sql(QStringLiteral("INSERT INTO UndoLogEarlier SELECT Id, Description, MadeAt, Undone FROM UndoLog"));
+        f.db.sql(QStringLiteral("DROP TABLE UndoLog"));
+        f.db.sql(QStringLiteral("ALTER TABLE UndoLogEarlier RENAME TO UndoLog"));
+        f.db.sql(QStringLiteral("CREATE INDEX UndoLogByState ON UndoLog (Undone, Id)"));
+        f.db.sql(QStringLiteral("CREATE TABLE UndoRow (Id INTEGER PRIMARY KEY, Change INTEGER NOT NULL, TableName "
+                                "TEXT NOT NULL, RowKey INTEGER NOT NULL, Before BLOB, After BLOB)"));
+        f.db.sql(QStringLiteral("CREATE INDEX UndoRowByChange ON UndoRow (Change, Id)"));
+        const auto blob = [](const QByteArray& image) {
+            return image.isNull() ? QStringLiteral("NULL")
+                                  : QStringLiteral("X'%1'").arg(QString::fromLatin1(image.toHex()));
+        };
+        for (const store::rowhistory::RowImage& row : images)
+            f.db.sql(QStringLiteral("INSERT INTO UndoRow (Change, TableName, RowKey, Before, After) SELECT MAX(Id), "
+                                    "'%1', %2, %3, %4 FROM UndoLog")
+                         .arg(row.table)
+                         .arg(row.key)
+                         .arg(blob(row.before), blob(row.after)));
+        f.db.sql(QStringLiteral("PRAGMA user_version = 4"));
+
+        f.open();
+        QVERIFY(!f.db.scalar(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = 'UndoRow'")).isValid());
+        QCOMPARE(f.newestImages().size(), images.size());
+        QVERIFY(ledger::undo(f.session).ok());
+        QCOMPARE(f.db.dump(), before);
+        QVERIFY(ledger::redo(f.session).ok());
+        QCOMPARE(f.db.dump(), after);
     }
 };
 

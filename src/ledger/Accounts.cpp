@@ -96,37 +96,49 @@ Result<> transfer(Session& session, const Transfer& move) {
     konto.post();
     recording.finish();
     transaction.commit();
-    session.announce(Change::Accounts);
+    session.announce(Change::Balances);
     return {};
 }
 
-AccountList accountList(Session& session) {
-    AccountList list;
+namespace {
+
+// Adds the balances read by `query` (the kind letter, then the balance) into the summary's totals.
+void addTotals(store::KeptStatement& query, AccountList& list) {
     Amount assets = 0;
     Amount liabilities = 0;
     bool assetsFit = true;
     bool liabilitiesFit = true;
-    {
-        store::KeptStatement query(session.database,
-                                   QStringLiteral("SELECT Konto, Knamn, Kdebit, Ksumma FROM Konto2 ORDER BY Konto"));
-        while (query->step()) {
-            list.accounts.push_back({QString::number(query->intValue(0)), query->textValue(1)});
-            const bool liability = query->textValue(2) == QLatin1String("K");
-            Amount& total = liability ? liabilities : assets;
-            bool& fits = liability ? liabilitiesFit : assetsFit;
-            const std::optional<Amount> sum = store::checkedSum(total, query->intValue(3));
-            fits = fits && sum.has_value();
-            total = sum.value_or(0);
-        }
+    while (query->step()) {
+        const bool liability = query->textValue(0) == QLatin1String("K");
+        Amount& total = liability ? liabilities : assets;
+        bool& fits = liability ? liabilitiesFit : assetsFit;
+        const std::optional<Amount> sum = store::checkedSum(total, query->intValue(1));
+        fits = fits && sum.has_value();
+        total = sum.value_or(0);
     }
-    if (assetsFit)
-        list.assets = assets;
-    if (liabilitiesFit)
-        list.liabilities = liabilities;
-    if (assetsFit && liabilitiesFit)
-        list.result = store::checkedDifference(assets, liabilities);
-    session.konto.last();
+    list.assets = assetsFit ? std::optional<Amount>(assets) : std::nullopt;
+    list.liabilities = liabilitiesFit ? std::optional<Amount>(liabilities) : std::nullopt;
+    list.result = assetsFit && liabilitiesFit ? store::checkedDifference(assets, liabilities) : std::nullopt;
+}
+
+} // namespace
+
+AccountList accountList(Session& session) {
+    AccountList list;
+    {
+        store::KeptStatement names(session.database, QStringLiteral("SELECT Konto, Knamn FROM Konto2 ORDER BY Konto"));
+        while (names->step())
+            list.accounts.push_back({QString::number(names->intValue(0)), names->textValue(1)});
+    }
+    readTotals(session, list);
     return list;
+}
+
+void readTotals(Session& session, AccountList& list) {
+    // Summed in the table's order, as a pass over it adds them.
+    store::KeptStatement balances(session.database, QStringLiteral("SELECT Kdebit, Ksumma FROM Konto2 ORDER BY Konto"));
+    addTotals(balances, list);
+    session.konto.last();
 }
 
 } // namespace ledger

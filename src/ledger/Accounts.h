@@ -63,4 +63,8 @@ struct AccountList {
 // Reads the accounts; the account cursor is left on the last one, as a pass over the table leaves it.
 AccountList accountList(Session& session);
 
+// Reads the totals of `list` again, for balances that moved while the accounts stayed the same; the account cursor
+// is left on the last account.
+void readTotals(Session& session, AccountList& list);
+
 } // namespace ledger

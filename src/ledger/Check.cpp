@@ -35,7 +35,6 @@ void checkBalances(Session& session, CheckReport& report) {
     };
     std::map<QString, Life> lives;
     // Per change: each account's balance moved, and its entries' share of it.
-    qint64 change = -1;
     std::map<QString, qint64> moved;
     std::map<QString, qint64> byEntries;
     const auto closeChange = [&] {
@@ -47,33 +46,26 @@ void checkBalances(Session& session, CheckReport& report) {
         moved.clear();
         byEntries.clear();
     };
-    store::Statement rows(db, QStringLiteral("SELECT r.Change, r.TableName, r.Before, r.After FROM UndoRow r JOIN "
-                                             "UndoLog l ON l.Id = r.Change WHERE l.Undone = 0 ORDER BY r.Id"));
-    while (rows.step()) {
-        if (rows.intValue(0) != change) {
-            closeChange();
-            change = rows.intValue(0);
-        }
-        const QString table = rows.textValue(1);
-        const QVariantList before = store::rowhistory::valuesOf(rows.blobValue(2));
-        const QVariantList after = store::rowhistory::valuesOf(rows.blobValue(3));
-        if (table == QLatin1String("Konto2")) {
+    const auto follow = [&](const store::rowhistory::RowImage& row) {
+        const QVariantList before = store::rowhistory::valuesOf(row.before);
+        const QVariantList after = store::rowhistory::valuesOf(row.after);
+        if (row.table == QLatin1String("Konto2")) {
             const QString account = (after.isEmpty() ? before : after).value(kKonto).toString();
             const std::optional<qint64> was =
                 before.isEmpty() ? std::optional<qint64>(0) : asUnits(before.value(kKsumma));
             const std::optional<qint64> is = after.isEmpty() ? std::optional<qint64>(0) : asUnits(after.value(kKsumma));
             if (before.isEmpty() && is) {
                 lives[account] = Life{*is, 0};
-                continue;
+                return;
             }
             if (after.isEmpty()) {
                 lives.erase(account);
-                continue;
+                return;
             }
             if (was && is)
                 moved[account] += *is - *was;
-        } else if (table == QLatin1String("Inkomst") || table == QLatin1String("Utgift")) {
-            const int sign = table == QLatin1String("Inkomst") ? 1 : -1;
+        } else if (row.table == QLatin1String("Inkomst") || row.table == QLatin1String("Utgift")) {
+            const int sign = row.table == QLatin1String("Inkomst") ? 1 : -1;
             for (const auto& [image, direction] : {std::pair{&after, 1}, std::pair{&before, -1}}) {
                 if (image->isEmpty())
                     continue;
@@ -82,8 +74,15 @@ void checkBalances(Session& session, CheckReport& report) {
                     byEntries[image->value(kEntryAccount).toString()] += *units * sign * direction;
             }
         }
+    };
+    store::Statement changes(db, QStringLiteral("SELECT Rows FROM UndoLog WHERE Undone = 0 ORDER BY Id"));
+    while (changes.step()) {
+        if (const auto rows = store::rowhistory::unpackImages(changes.blobValue(0))) {
+            for (const store::rowhistory::RowImage& row : *rows)
+                follow(row);
+        }
+        closeChange();
     }
-    closeChange();
 
     for (const auto& [account, life] : lives) {
         store::KeptStatement stored(db, QStringLiteral("SELECT Ksumma, Knamn FROM Konto2 WHERE Konto = ?1"));

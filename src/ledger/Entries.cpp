@@ -89,7 +89,7 @@ Result<> addEntry(Session& session, const NewEntry& entry) {
     store::Transaction reads(session.database, store::Transaction::Kind::Read);
     if (!income && writesRow)
         session.utgift.last();
-    session.announce(writesRow ? Changes(Change::Accounts) | Change::Entries : Changes(Change::Accounts));
+    session.announce(writesRow ? Changes(Change::Balances) | Change::Entries : Changes(Change::Balances));
     reads.commit();
     return {};
 }
@@ -125,7 +125,7 @@ Result<> deleteEntry(Session& session, EntryKind kind, qint64 id) {
     // What follows only reads: under one lock.
     store::Transaction reads(session.database, store::Transaction::Kind::Read);
     f.table.refresh();
-    session.announce(Changes(Change::Accounts) | Change::Entries);
+    session.announce(Changes(Change::Balances) | Change::Entries);
     reads.commit();
     return {};
 }

@@ -158,7 +158,7 @@ BookingReport bookDueRecurring(Session& session, const QDateTime& now) {
     period.last();
     period.refresh();
     if (report.booked > 0)
-        session.announce(Changes(Change::Accounts) | Change::Entries | Change::Recurring);
+        session.announce(Changes(Change::Balances) | Change::Entries | Change::Recurring);
     return report;
 }
 

@@ -21,12 +21,13 @@ enum class Change : unsigned {
     Chart = 4,     // categories added
     Recurring = 8, // recurring expenses
     Budget = 16,   // a category's budget
+    Balances = 32, // account balances only: no account added, removed or renamed
 };
 Q_DECLARE_FLAGS(Changes, Change)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Changes)
 
 inline constexpr Changes kEverything =
-    Changes(Change::Accounts) | Change::Entries | Change::Chart | Change::Recurring | Change::Budget;
+    Changes(Change::Accounts) | Change::Entries | Change::Chart | Change::Recurring | Change::Budget | Change::Balances;
 
 // One open database with its five tables, the settings file beside it, the break day and the one current budget
 // month: what every operation works on. Each table is one cursor that every window shares.

@@ -4,6 +4,7 @@
 #include "store/RowHistory.h"
 
 #include <map>
+#include <optional>
 
 namespace ledger {
 
@@ -17,21 +18,17 @@ void runNoted(store::Database& db, store::Statement& statement) {
     db.noteTableWrite(before);
 }
 
-struct RowChange {
-    QString table;
-    qint64 key = 0;
-    QByteArray before;
-    QByteArray after;
-};
+using RowChange = store::rowhistory::RowImage;
 
-std::vector<RowChange> rowsOf(store::Database& db, qint64 change) {
-    std::vector<RowChange> rows;
-    store::KeptStatement query(
-        db, QStringLiteral("SELECT TableName, RowKey, Before, After FROM UndoRow WHERE Change = ?1 ORDER BY Id"));
-    query->bindInt(1, change);
-    while (query->step())
-        rows.push_back({query->textValue(0), query->intValue(1), query->blobValue(2), query->blobValue(3)});
-    return rows;
+// The oldest change taken back: the changes taken back are always the newest ones, so it is the one after the
+// newest change not taken back. Both are found from the newest end, past the changes taken back only.
+std::optional<qint64> oldestUndone(store::Database& db) {
+    store::KeptStatement query(db,
+                               QStringLiteral("SELECT Id FROM UndoLog WHERE Id > IFNULL((SELECT Id FROM UndoLog "
+                                              "WHERE Undone = 0 ORDER BY Id DESC LIMIT 1), 0) ORDER BY Id LIMIT 1"));
+    if (!query->step())
+        return std::nullopt;
+    return query->intValue(0);
 }
 
 // Whether rows of the entry and recurring tables refer to the account or category stored in `table` at `key`.
@@ -71,17 +68,30 @@ Result<QString> replay(Session& session, Direction direction) {
     };
     qint64 change = 0;
     QString description;
+    std::optional<std::vector<RowChange>> packed;
     {
-        store::KeptStatement next(db, back ? QStringLiteral("SELECT Id, Description FROM UndoLog WHERE Undone = 0 "
-                                                            "ORDER BY Id DESC LIMIT 1")
-                                           : QStringLiteral("SELECT Id, Description FROM UndoLog WHERE Undone = 1 "
-                                                            "ORDER BY Id LIMIT 1"));
-        if (!next->step())
+        std::optional<qint64> next;
+        if (back) {
+            store::KeptStatement newest(
+                db, QStringLiteral("SELECT Id FROM UndoLog WHERE Undone = 0 ORDER BY Id DESC LIMIT 1"));
+            if (newest->step())
+                next = newest->intValue(0);
+        } else {
+            next = oldestUndone(db);
+        }
+        if (!next)
             return refuse(back ? Refusal::NothingToUndo : Refusal::NothingToRedo);
-        change = next->intValue(0);
-        description = next->textValue(1);
+        change = *next;
+        store::KeptStatement logged(db, QStringLiteral("SELECT Description, Rows FROM UndoLog WHERE Id = ?1"));
+        logged->bindInt(1, change);
+        logged->step();
+        description = logged->textValue(0);
+        packed = store::rowhistory::unpackImages(logged->blobValue(1));
     }
-    std::vector<RowChange> rows = rowsOf(db, change);
+    // A log entry that does not read back was written by something else than this program.
+    if (!packed)
+        return refuse(Refusal::ChangedElsewhere);
+    std::vector<RowChange> rows = std::move(*packed);
     if (back)
         std::reverse(rows.begin(), rows.end());
     // Every row must be as the change left it (or found it, to make it again), step by step, before any is
@@ -142,47 +152,53 @@ const QStringList& recordedTables() {
     return tables;
 }
 
-UndoRecording::UndoRecording(Session& session, const QString& description) : m_session(session) {
+UndoRecording::UndoRecording(Session& session, const QString& description)
+    : m_session(session), m_description(description) {
     store::Database& db = session.database;
+    // Numbered after every change the log holds, the redo side included: a number is never given twice.
     {
-        store::KeptStatement rows(
-            db, QStringLiteral("DELETE FROM UndoRow WHERE Change IN (SELECT Id FROM UndoLog WHERE Undone = 1)"));
-        runNoted(db, *rows);
+        store::KeptStatement last(db, QStringLiteral("SELECT IFNULL(MAX(Id), 0) FROM UndoLog"));
+        last->step();
+        m_id = last->intValue(0) + 1;
     }
-    {
-        store::KeptStatement changes(db, QStringLiteral("DELETE FROM UndoLog WHERE Undone = 1"));
-        runNoted(db, *changes);
+    if (const std::optional<qint64> undone = oldestUndone(db)) {
+        store::KeptStatement drop(db, QStringLiteral("DELETE FROM UndoLog WHERE Id >= ?1 AND Undone = 1"));
+        drop->bindInt(1, *undone);
+        runNoted(db, *drop);
     }
-    {
-        store::KeptStatement add(db, QStringLiteral("INSERT INTO UndoLog (Description, MadeAt) VALUES (?1, ?2)"));
-        add->bindText(1, description);
-        add->bindText(2, session.now().toString(Qt::ISODate));
-        runNoted(db, *add);
-    }
-    m_change = db.lastInsertRowId();
-    db.setRecordingChange(m_change);
+    (void)store::rowhistory::takeRecorded(db); // nothing is left of a recording that was rolled back
+    db.setRecording(true);
 }
 
 UndoRecording::~UndoRecording() {
-    m_session.database.setRecordingChange(0);
+    m_session.database.setRecording(false);
 }
 
 void UndoRecording::finish() {
     store::Database& db = m_session.database;
-    db.setRecordingChange(0);
-    qint64 oldest = 0;
+    db.setRecording(false);
     {
-        store::KeptStatement beyond(
-            db, QStringLiteral("SELECT Id FROM UndoLog ORDER BY Id DESC LIMIT 1 OFFSET %1").arg(kKeptChanges));
-        if (!beyond->step())
-            return;
-        oldest = beyond->intValue(0);
+        store::KeptStatement add(
+            db, QStringLiteral("INSERT INTO UndoLog (Id, Description, MadeAt, Rows) VALUES (?1, ?2, ?3, ?4)"));
+        add->bindInt(1, m_id);
+        add->bindText(2, m_description);
+        add->bindText(3, m_session.now().toString(Qt::ISODate));
+        add->bindBlob(4, store::rowhistory::takeRecorded(db));
+        runNoted(db, *add);
     }
-    for (const char* sql : {"DELETE FROM UndoRow WHERE Change <= ?1", "DELETE FROM UndoLog WHERE Id <= ?1"}) {
-        store::KeptStatement drop(db, QString::fromLatin1(sql));
-        drop->bindInt(1, oldest);
-        runNoted(db, *drop);
+    // Counting walks the log's pages, not its rows; the changes beyond the kept ones are found from the oldest end.
+    qint64 count = 0;
+    {
+        store::KeptStatement changes(db, QStringLiteral("SELECT COUNT(*) FROM UndoLog"));
+        changes->step();
+        count = changes->intValue(0);
     }
+    if (count <= kKeptChanges)
+        return;
+    store::KeptStatement drop(db, QStringLiteral("DELETE FROM UndoLog WHERE Id <= (SELECT Id FROM UndoLog ORDER BY Id "
+                                                 "LIMIT 1 OFFSET ?1)"));
+    drop->bindInt(1, count - kKeptChanges - 1);
+    runNoted(db, *drop);
 }
 
 void UndoRecording::recordAppends(const QStringList& tables, const std::function<void()>& appends) {
@@ -195,16 +211,15 @@ void UndoRecording::recordAppends(const QStringList& tables, const std::function
     }
     struct Resume {
         store::Database& db;
-        qint64 change;
-        ~Resume() { db.setRecordingChange(change); }
+        ~Resume() { db.setRecording(true); }
     };
     {
-        const Resume resume{db, m_change};
-        db.setRecordingChange(0);
+        const Resume resume{db};
+        db.setRecording(false);
         appends();
     }
     for (qsizetype i = 0; i < tables.size(); ++i)
-        store::rowhistory::recordInserted(db, tables[i], m_change, last[static_cast<size_t>(i)]);
+        store::rowhistory::recordInserted(db, tables[i], last[static_cast<size_t>(i)]);
 }
 
 std::vector<LoggedChange> loggedChanges(Session& session) {
@@ -222,21 +237,28 @@ QStringList undoLogDisagreements(Session& session) {
     // Per row: the image the log says it has now.
     std::map<std::pair<QString, qint64>, QByteArray> expected;
     std::map<std::pair<QString, qint64>, bool> fromRedoSide;
-    store::Statement rows(db, QStringLiteral("SELECT r.TableName, r.RowKey, r.Before, r.After, l.Undone FROM UndoRow r "
-                                             "JOIN UndoLog l ON l.Id = r.Change ORDER BY r.Id"));
-    while (rows.step()) {
-        const auto at = std::pair{rows.textValue(0), rows.intValue(1)};
-        if (rows.intValue(4) != 0) {
-            // Taken back: the row is as the first of these changes found it.
-            if (!fromRedoSide[at]) {
-                expected[at] = rows.blobValue(2);
-                fromRedoSide[at] = true;
+    QStringList disagreements;
+    store::Statement changes(db, QStringLiteral("SELECT Id, Undone, Rows FROM UndoLog ORDER BY Id"));
+    while (changes.step()) {
+        const std::optional<std::vector<RowChange>> rows = store::rowhistory::unpackImages(changes.blobValue(2));
+        if (!rows) {
+            disagreements << QStringLiteral("ändring %1").arg(changes.intValue(0));
+            continue;
+        }
+        const bool undone = changes.intValue(1) != 0;
+        for (const RowChange& row : *rows) {
+            const auto at = std::pair{row.table, row.key};
+            if (undone) {
+                // Taken back: the row is as the first of these changes found it.
+                if (!fromRedoSide[at]) {
+                    expected[at] = row.before;
+                    fromRedoSide[at] = true;
+                }
+            } else {
+                expected[at] = row.after;
             }
-        } else {
-            expected[at] = rows.blobValue(3);
         }
     }
-    QStringList disagreements;
     for (const auto& [at, image] : expected) {
         if (store::rowhistory::imageOf(db, at.first, at.second) != image)
             disagreements << QStringLiteral("%1 rad %2").arg(at.first).arg(at.second);

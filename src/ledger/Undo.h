@@ -37,7 +37,8 @@ public:
 
 private:
     Session& m_session;
-    qint64 m_change = 0;
+    QString m_description;
+    qint64 m_id = 0;
 };
 
 struct LoggedChange {

@@ -215,8 +215,8 @@ void Database::open(const QString& directory, Check check) {
         exec("PRAGMA foreign_keys=OFF");
         sqlite3_create_function(m_db, "round_half_even", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                 roundHalfEvenFunction, nullptr, nullptr);
-        m_recordingChange = 0;
-        rowhistory::registerFunctions(m_db, &m_recordingChange);
+        m_recorder = {};
+        rowhistory::registerFunctions(m_db, &m_recorder);
     } catch (const Error& e) {
         close();
         throw Error(QStringLiteral("Databasfilen %1 kan inte användas. %2").arg(shownPath, e.message()));

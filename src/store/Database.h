@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/Error.h"
+#include "store/RowHistory.h"
 
 #include <QObject>
 #include <QString>
@@ -84,9 +85,9 @@ public:
     void rollback();
     int transactionDepth() const { return m_depth; }
 
-    // The change whose row writes the recording triggers keep (see RowHistory); 0 for none.
-    void setRecordingChange(std::int64_t change) { m_recordingChange = change; }
-    std::int64_t recordingChange() const { return m_recordingChange; }
+    // Whether the recording triggers keep the row writes made now (see RowHistory).
+    void setRecording(bool on) { m_recorder.on = on; }
+    rowhistory::Recorder& recorder() { return m_recorder; }
 
     void attach(Table* table);
     void detach(Table* table);
@@ -103,7 +104,7 @@ private:
     std::vector<Table*> m_tables;
     std::map<QString, std::unique_ptr<Statement>> m_kept;
     QStringList m_counted;
-    std::int64_t m_recordingChange = 0;
+    rowhistory::Recorder m_recorder;
 };
 
 // A prepared statement; finalized on destruction. Values are always bound, never spliced into SQL.

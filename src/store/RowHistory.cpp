@@ -2,6 +2,8 @@
 
 #include "store/Database.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QtEndian>
 #include <cstring>
 #include <sqlite3.h>
@@ -55,11 +57,25 @@ void rowImageFunction(sqlite3_context* context, int argc, sqlite3_value** argv) 
 }
 
 void recordingFunction(sqlite3_context* context, int, sqlite3_value**) {
-    const auto* recording = static_cast<const std::int64_t*>(sqlite3_user_data(context));
-    if (*recording == 0)
-        sqlite3_result_null(context);
+    if (static_cast<const Recorder*>(sqlite3_user_data(context))->on)
+        sqlite3_result_int(context, 1);
     else
-        sqlite3_result_int64(context, *recording);
+        sqlite3_result_null(context);
+}
+
+QByteArray blobOf(sqlite3_value* value) {
+    if (sqlite3_value_type(value) == SQLITE_NULL)
+        return {};
+    const int length = sqlite3_value_bytes(value);
+    return length == 0 ? QByteArray("") : QByteArray(static_cast<const char*>(sqlite3_value_blob(value)), length);
+}
+
+// undo_record(table, rowid, before, after): keeps one row's images.
+void recordFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+    auto* recorder = static_cast<Recorder*>(sqlite3_user_data(context));
+    recorder->rows.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0]))),
+                              sqlite3_value_int64(argv[1]), blobOf(argv[2]), blobOf(argv[3])});
+    sqlite3_result_int(context, 1);
 }
 
 struct Value {
@@ -204,11 +220,11 @@ void takeOffMissingKeys(Database& db, const QString& table, std::int64_t rowid) 
 
 } // namespace
 
-void registerFunctions(sqlite3* db, const std::int64_t* recording) {
+void registerFunctions(sqlite3* db, Recorder* recorder) {
     sqlite3_create_function(db, "row_image", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, rowImageFunction, nullptr,
                             nullptr);
-    sqlite3_create_function(db, "undo_recording", 0, SQLITE_UTF8, const_cast<std::int64_t*>(recording),
-                            recordingFunction, nullptr, nullptr);
+    sqlite3_create_function(db, "undo_recording", 0, SQLITE_UTF8, recorder, recordingFunction, nullptr, nullptr);
+    sqlite3_create_function(db, "undo_record", 4, SQLITE_UTF8, recorder, recordFunction, nullptr, nullptr);
 }
 
 void install(Database& db, const QStringList& tables) {
@@ -238,8 +254,7 @@ void install(Database& db, const QStringList& tables) {
                 continue;
             const QString name = quoted(bareName);
             db.exec(QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 AFTER %2 ON main.%3 WHEN undo_recording() "
-                                   "IS NOT NULL BEGIN INSERT INTO UndoRow (Change, TableName, RowKey, Before, "
-                                   "After) VALUES (undo_recording(), %4, %5.rowid, %6, %7); END")
+                                   "IS NOT NULL BEGIN SELECT undo_record(%4, %5.rowid, %6, %7); END")
                         .arg(name, QLatin1String(kind.event), quoted(table), literal, QLatin1String(kind.row),
                              kind.before, kind.after)
                         .toUtf8()
@@ -271,18 +286,53 @@ QVariantList valuesOf(const QByteArray& image) {
     return values;
 }
 
-std::int64_t recordInserted(Database& db, const QString& table, std::int64_t change, std::int64_t afterRowid) {
+std::int64_t recordInserted(Database& db, const QString& table, std::int64_t afterRowid) {
     const Columns columns = columnsOf(db, table);
-    Statement record(db, QStringLiteral("INSERT INTO UndoRow (Change, TableName, RowKey, Before, After) SELECT ?1, ?2, "
-                                        "rowid, NULL, %1 FROM %2 WHERE rowid > ?3 ORDER BY rowid")
+    Statement record(db, QStringLiteral("SELECT COUNT(undo_record(?1, rowid, NULL, %1)) FROM %2 WHERE rowid > ?2")
                              .arg(imageExpression(columns.names, QString()), quoted(table)));
-    record.bindInt(1, change);
-    record.bindText(2, table);
-    record.bindInt(3, afterRowid);
-    const std::int64_t before = db.totalChanges();
+    record.bindText(1, table);
+    record.bindInt(2, afterRowid);
     record.step();
-    db.noteTableWrite(before);
-    return db.totalChanges() - before;
+    return record.intValue(0);
+}
+
+QByteArray takeRecorded(Database& db) {
+    const std::vector<RowImage> rows = std::move(db.recorder().rows);
+    db.recorder().rows.clear();
+    return packImages(rows);
+}
+
+// A packing: the count, then per row the table, the key and the two images, in a fixed stream version.
+QByteArray packImages(const std::vector<RowImage>& rows) {
+    QByteArray packed;
+    QDataStream out(&packed, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << static_cast<quint32>(rows.size());
+    for (const RowImage& row : rows)
+        out << row.table << static_cast<qint64>(row.key) << row.before << row.after;
+    return packed;
+}
+
+std::optional<std::vector<RowImage>> unpackImages(const QByteArray& packed) {
+    QDataStream in(packed);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 count = 0;
+    in >> count;
+    std::vector<RowImage> rows;
+    // Each row takes at least its four lengths and key: a count beyond what the bytes can hold is not a packing.
+    if (in.status() != QDataStream::Ok || count > static_cast<quint32>(packed.size() / 20))
+        return std::nullopt;
+    rows.reserve(count);
+    for (quint32 i = 0; i < count; ++i) {
+        RowImage row;
+        qint64 key = 0;
+        in >> row.table >> key >> row.before >> row.after;
+        row.key = key;
+        rows.push_back(std::move(row));
+    }
+    if (in.status() != QDataStream::Ok || !in.atEnd())
+        return std::nullopt;
+    return rows;
 }
 
 QByteArray imageOf(Database& db, const QString& table, std::int64_t rowid) {

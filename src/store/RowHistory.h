@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariantList>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 struct sqlite3;
 
@@ -13,23 +15,44 @@ namespace store {
 class Database;
 
 // Keeps, for the tables it is installed on, an image of every row before and after each write made on this
-// connection while a change is being recorded: the rows go to the table UndoRow (Change, TableName, RowKey,
-// Before, After) in the writer's own transaction, by triggers that exist on this connection only, so another
-// program writing the file is neither recorded nor disturbed. An image holds each value exactly, with its type;
-// an empty image stands for no row.
+// connection while a change is being recorded: triggers that exist on this connection only hand the images to the
+// connection's recorder, so another program writing the file is neither recorded nor disturbed; the writer takes
+// them as one packed value to store with its change, in its own transaction. An image holds each value exactly, with
+// its type; an empty image stands for no row.
 namespace rowhistory {
 
-// The SQL functions row_image(...) and undo_recording() on a new connection; `recording` holds the change being
-// recorded (0: none) for as long as the connection is open.
-void registerFunctions(sqlite3* db, const std::int64_t* recording);
+// One row as a change wrote it: its images before and after.
+struct RowImage {
+    QString table;
+    std::int64_t key = 0;
+    QByteArray before;
+    QByteArray after;
+};
+
+// What the recording triggers of one connection keep: whether a change is being recorded, and its rows so far.
+struct Recorder {
+    bool on = false;
+    std::vector<RowImage> rows;
+};
+
+// The SQL functions row_image(...), undo_recording() and undo_record(...) on a new connection, for as long as it is
+// open.
+void registerFunctions(sqlite3* db, Recorder* recorder);
 
 // The recording triggers on `tables` (which must exist), for this connection.
 void install(Database& db, const QStringList& tables);
 
-// Records, as written by `change`, every row of `table` whose rowid is above `afterRowid` as inserted: one statement
-// for rows appended while the recording was paused, in place of a trigger per row. The rows written; every one must
-// be new since the rowid was read.
-std::int64_t recordInserted(Database& db, const QString& table, std::int64_t change, std::int64_t afterRowid);
+// Records every row of `table` whose rowid is above `afterRowid` as inserted: one statement for rows appended while
+// the recording was paused, in place of a trigger per row. The rows written; every one must be new since the rowid
+// was read.
+std::int64_t recordInserted(Database& db, const QString& table, std::int64_t afterRowid);
+
+// The images recorded since the last take, in the order written, packed into one value; they are forgotten.
+QByteArray takeRecorded(Database& db);
+
+// Images packed into one value and back; nothing for a value that is not such a packing.
+QByteArray packImages(const std::vector<RowImage>& rows);
+std::optional<std::vector<RowImage>> unpackImages(const QByteArray& packed);
 
 // The image of the stored row `rowid` of `table`, empty when there is none.
 QByteArray imageOf(Database& db, const QString& table, std::int64_t rowid);

@@ -1,6 +1,7 @@
 #include "store/Schema.h"
 
 #include "store/Database.h"
+#include "store/RowHistory.h"
 #include "store/SearchTables.h"
 
 #include <QStringList>
@@ -29,6 +30,44 @@ void createImportTables(Database& db) {
             "DecimalSign TEXT NOT NULL, DateForm TEXT NOT NULL)");
 }
 
+// The log keeps each change's row images packed in the change's own row, under no index: a change then writes one
+// page of the log beside its rows. Each change takes the images it had in the table of images, in their order.
+void createUndoLog(Database& db, const char* name) {
+    db.exec(QStringLiteral("CREATE TABLE %1 (Id INTEGER PRIMARY KEY, Description TEXT NOT NULL, MadeAt TEXT NOT NULL, "
+                           "Undone INTEGER NOT NULL DEFAULT 0, Rows BLOB NOT NULL)")
+                .arg(QLatin1String(name))
+                .toUtf8()
+                .constData());
+}
+
+void packUndoImages(Database& db) {
+    createUndoLog(db, "UndoLogPacked");
+    if (db.tableExists(QStringLiteral("UndoLog")) && db.tableExists(QStringLiteral("UndoRow"))) {
+        Statement changes(db, QStringLiteral("SELECT Id, Description, MadeAt, Undone FROM UndoLog ORDER BY Id"));
+        Statement images(db, QStringLiteral("SELECT TableName, RowKey, Before, After FROM UndoRow WHERE Change = ?1 "
+                                            "ORDER BY Id"));
+        Statement add(db, QStringLiteral("INSERT INTO UndoLogPacked (Id, Description, MadeAt, Undone, Rows) "
+                                         "VALUES (?1, ?2, ?3, ?4, ?5)"));
+        while (changes.step()) {
+            std::vector<rowhistory::RowImage> rows;
+            images.reset();
+            images.bindInt(1, changes.intValue(0));
+            while (images.step())
+                rows.push_back({images.textValue(0), images.intValue(1), images.blobValue(2), images.blobValue(3)});
+            add.reset();
+            add.bindInt(1, changes.intValue(0));
+            add.bindText(2, changes.textValue(1));
+            add.bindText(3, changes.textValue(2));
+            add.bindInt(4, changes.intValue(3));
+            add.bindBlob(5, rowhistory::packImages(rows));
+            add.step();
+        }
+    }
+    db.exec("DROP TABLE IF EXISTS UndoRow");
+    db.exec("DROP TABLE IF EXISTS UndoLog");
+    db.exec("ALTER TABLE UndoLogPacked RENAME TO UndoLog");
+}
+
 struct Step {
     int version;
     void (*apply)(Database& db);
@@ -48,6 +87,7 @@ const Step kSteps[] = {
      }},
     {3, createImportTables},
     {4, keepSearchTables},
+    {5, packUndoImages},
 };
 
 } // namespace
@@ -73,6 +113,11 @@ void upgradeSchema(Database& db) {
         !db.tableExists(QStringLiteral("CsvMapping"))) {
         Transaction transaction(db);
         createImportTables(db);
+        transaction.commit();
+    }
+    if (!db.tableExists(QStringLiteral("UndoLog"))) {
+        Transaction transaction(db);
+        createUndoLog(db, "UndoLog");
         transaction.commit();
     }
     keepSearchTables(db);

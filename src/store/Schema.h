@@ -16,8 +16,10 @@ class Database;
 //      categories learned from the user's choices per bank text, and the column mapping of a bank's CSV file
 //      remembered per header shape.
 //   4  The indexes and DateTexts that find income and expense rows by their parts (see SearchTables).
+//   5  UndoLog keeps each change's row images packed in its own row, and UndoRow is gone: a change writes one
+//      page of the log beside its rows.
 // A file of a higher version than this program knows is refused before anything is written to it.
-inline constexpr int kSchemaVersion = 4;
+inline constexpr int kSchemaVersion = 5;
 
 // The user_version of the open database.
 int schemaVersion(Database& db);

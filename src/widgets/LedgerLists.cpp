@@ -6,7 +6,15 @@ AccountLists::AccountLists(ledger::Session& session, QObject* parent) : QObject(
     connect(&m_session, &ledger::Session::changed, this, [this](ledger::Changes what) {
         if (what.testFlag(ledger::Change::Accounts))
             refill();
+        else if (what.testFlag(ledger::Change::Balances))
+            refillBalances();
     });
+}
+
+void AccountLists::refillBalances() {
+    ledger::readTotals(m_session, m_current);
+    m_model.setItems(m_model.names(), m_model.keys());
+    emit refilled();
 }
 
 void AccountLists::refill() {

@@ -22,6 +22,8 @@ public:
 
     // Every list loses its choice; the account cursor ends on the last account.
     void refill();
+    // The same for balances that moved: only the totals are read again.
+    void refillBalances();
 
 signals:
     void refilled();

@@ -245,7 +245,7 @@ Result<ImportOutcome> importRows(Session& session, const QString& accountKey, co
     store::Transaction reads(db, store::Transaction::Kind::Read);
     session.utgift.last();
     session.inkomst.last();
-    session.announce(Changes(Change::Accounts) | Change::Entries);
+    session.announce(Changes(Change::Balances) | Change::Entries);
     reads.commit();
     return {Refusal::None, outcome};
 }

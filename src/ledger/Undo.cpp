@@ -3,6 +3,7 @@
 #include "ledger/Session.h"
 #include "store/RowHistory.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -120,8 +121,8 @@ Result<QString> replay(Session& session, Direction direction) {
     // The rows were written around the tables: those written read them again, and the views that show them follow.
     Changes changed;
     for (const RowChange& row : rows) {
-        if (row.table == QLatin1String("Konto2"))
-            changed |= Change::Accounts;
+        if (row.table == QLatin1String("Konto2")) // an account made or removed, or else its balance moved
+            changed |= row.before.isEmpty() || row.after.isEmpty() ? Change::Accounts : Change::Balances;
         else if (row.table == QLatin1String("Inkomst") || row.table == QLatin1String("Utgift") ||
                  row.table == QLatin1String("ImportedText")) // the bank texts shown with the entries
             changed |= Change::Entries;
@@ -132,12 +133,9 @@ Result<QString> replay(Session& session, Direction direction) {
         else
             changed |= kEverything;
     }
-    const std::pair<Change, store::Table*> tables[] = {
-        {Change::Accounts, &session.konto},   {Change::Entries, &session.inkomst},
-        {Change::Entries, &session.utgift},   {Change::Chart, &session.kontoplan},
-        {Change::Budget, &session.kontoplan}, {Change::Recurring, &session.period}};
-    for (const auto& [kind, table] : tables)
-        if (changed.testFlag(kind))
+    // Only the tables written read their rows again: a million rows not touched are not counted anew.
+    for (store::Table* table : {&session.konto, &session.inkomst, &session.utgift, &session.kontoplan, &session.period})
+        if (std::any_of(rows.begin(), rows.end(), [table](const RowChange& row) { return row.table == table->name(); }))
             table->refresh();
     session.announce(changed);
     return {Refusal::None, description};

@@ -6,6 +6,7 @@
 #include <QIODevice>
 #include <QtEndian>
 #include <cstring>
+#include <optional>
 #include <sqlite3.h>
 #include <vector>
 
@@ -176,15 +177,48 @@ void bindValue(Statement& statement, int index, const Value& value) {
     }
 }
 
-// Runs the kept statement `sql` with the values bound from 1 and `rowid` after them.
-void run(Database& db, const QString& sql, const std::vector<Value>& values, std::int64_t rowid) {
+// Runs the kept statement `sql` with the values bound from 1 and `rowid`, if any, after them.
+void run(Database& db, const QString& sql, const std::vector<Value>& values, std::optional<std::int64_t> rowid) {
     KeptStatement statement(db, sql);
     int index = 1;
     for (const Value& value : values)
         bindValue(*statement, index++, value);
-    if (sql.contains(QStringLiteral("?%1").arg(index)))
-        statement->bindInt(index, rowid);
+    if (rowid)
+        statement->bindInt(index, *rowid);
     statement->step();
+}
+
+const TableStatements& statementsOf(Database& db, const QString& table) {
+    std::map<QString, TableStatements>& tables = db.recorder().tables;
+    const auto known = tables.find(table);
+    if (known != tables.end())
+        return known->second;
+    const Columns columns = columnsOf(db, table);
+    QStringList names;
+    QStringList marks;
+    QStringList assignments;
+    for (qsizetype i = 0; i < columns.names.size(); ++i) {
+        names << quoted(columns.names[i]);
+        marks << QStringLiteral("?%1").arg(i + 1);
+        assignments << QStringLiteral("%1 = ?%2").arg(quoted(columns.names[i])).arg(i + 1);
+    }
+    const QString rowidMark = QStringLiteral("?%1").arg(columns.names.size() + 1);
+    TableStatements made;
+    made.columns = columns.names.size();
+    made.image = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
+                     .arg(imageExpression(columns.names, QString()), quoted(table));
+    made.update = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = %3")
+                      .arg(quoted(table), assignments.join(QLatin1String(", ")), rowidMark);
+    // The key column of a table keyed by rowid carries the key in the image itself.
+    made.keyIsRowid = columns.keyIsRowid;
+    made.insert =
+        columns.keyIsRowid
+            ? QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(quoted(table), names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")))
+            : QStringLiteral("INSERT INTO %1 (%2, rowid) VALUES (%3, %4)")
+                  .arg(quoted(table), names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")), rowidMark);
+    made.remove = QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoted(table));
+    return tables.emplace(table, std::move(made)).first->second;
 }
 
 // A key written back is no longer missing.
@@ -228,6 +262,7 @@ void registerFunctions(sqlite3* db, Recorder* recorder) {
 }
 
 void install(Database& db, const QStringList& tables) {
+    db.recorder().tables.clear(); // the file may be another one than when they were made
     for (const QString& table : tables) {
         const QStringList names = columnsOf(db, table).names;
         const QString literal =
@@ -336,9 +371,7 @@ std::optional<std::vector<RowImage>> unpackImages(const QByteArray& packed) {
 }
 
 QByteArray imageOf(Database& db, const QString& table, std::int64_t rowid) {
-    const Columns columns = columnsOf(db, table);
-    KeptStatement query(db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
-                                .arg(imageExpression(columns.names, QString()), quoted(table)));
+    KeptStatement query(db, statementsOf(db, table).image);
     query->bindInt(1, rowid);
     if (!query->step())
         return {};
@@ -348,41 +381,19 @@ QByteArray imageOf(Database& db, const QString& table, std::int64_t rowid) {
 }
 
 void restore(Database& db, const QString& table, std::int64_t rowid, const QByteArray& image) {
-    const Columns columns = columnsOf(db, table);
+    const TableStatements& statements = statementsOf(db, table);
     if (image.isEmpty()) {
-        run(db, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoted(table)), {}, rowid);
+        run(db, statements.remove, {}, rowid);
         return;
     }
     const std::vector<Value> values = decode(image);
-    if (values.size() != static_cast<size_t>(columns.names.size()))
+    if (values.size() != static_cast<size_t>(statements.columns))
         throw Error(QStringLiteral("Ångraloggen passar inte tabellen %1.").arg(table));
-    QStringList names;
-    QStringList marks;
-    QStringList assignments;
-    for (qsizetype i = 0; i < columns.names.size(); ++i) {
-        names << quoted(columns.names[i]);
-        marks << QStringLiteral("?%1").arg(i + 1);
-        assignments << QStringLiteral("%1 = ?%2").arg(quoted(columns.names[i])).arg(i + 1);
-    }
-    const QString rowidMark = QStringLiteral("?%1").arg(columns.names.size() + 1);
     if (!imageOf(db, table, rowid).isEmpty()) {
-        run(db,
-            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = %3")
-                .arg(quoted(table), assignments.join(QLatin1String(", ")), rowidMark),
-            values, rowid);
+        run(db, statements.update, values, rowid);
         return;
     }
-    // The key column of a table keyed by rowid carries the key in the image itself.
-    if (columns.keyIsRowid)
-        run(db,
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(quoted(table), names.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
-            values, rowid);
-    else
-        run(db,
-            QStringLiteral("INSERT INTO %1 (%2, rowid) VALUES (%3, %4)")
-                .arg(quoted(table), names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")), rowidMark),
-            values, rowid);
+    run(db, statements.insert, values, statements.keyIsRowid ? std::nullopt : std::optional(rowid));
     if (db.keepsRowCount(table))
         takeOffMissingKeys(db, table, rowid);
 }

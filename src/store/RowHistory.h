@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -29,10 +30,22 @@ struct RowImage {
     QByteArray after;
 };
 
-// What the recording triggers of one connection keep: whether a change is being recorded, and its rows so far.
+// The statements that read and write the rows of one recorded table, made once per connection.
+struct TableStatements {
+    qsizetype columns = 0;
+    bool keyIsRowid = false; // one column is the rowid under a name of its own
+    QString image;           // a row's image, by rowid
+    QString update;          // every column from ?1 on, the rowid after them
+    QString insert;          // the same as a new row, its key after them unless a column holds it
+    QString remove;          // by rowid
+};
+
+// What the recording triggers of one connection keep: whether a change is being recorded, and its rows so far;
+// and the statements of the recorded tables, made when first needed.
 struct Recorder {
     bool on = false;
     std::vector<RowImage> rows;
+    std::map<QString, TableStatements> tables;
 };
 
 // The SQL functions row_image(...), undo_recording() and undo_record(...) on a new connection, for as long as it is

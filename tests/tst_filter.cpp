@@ -177,7 +177,7 @@ private slots:
         type(bar, qPrintable(box), text);
         QCOMPARE(shownIds(t), ids);
         if (sum >= 0) {
-            QCOMPARE(summary(bar), QStringLiteral("%1 rader, summa %2").arg(ids.size()).arg(shownMoney(sum)));
+            QTRY_COMPARE(summary(bar), QStringLiteral("%1 rader, summa %2").arg(ids.size()).arg(shownMoney(sum)));
             QVERIFY(!child<QLineEdit>(*bar, qPrintable(box))->toolTip().contains(QStringLiteral("kan inte läsas")));
         } else {
             QVERIFY(child<QLineEdit>(*bar, qPrintable(box))->toolTip().contains(QStringLiteral("kan inte läsas")));
@@ -191,17 +191,19 @@ private slots:
         FilterBar* bar = openBar(t);
         choose(bar, "FilterMonth", 3);
         QCOMPARE(shownIds(t), (Ids{3, 4, 6}));
+        // The rows and their count come at once, the sum when they are drawn.
+        QCOMPARE(summary(bar), QStringLiteral("3 rader, summan räknas …"));
         choose(bar, "FilterAccount", QStringLiteral("2"));
         QCOMPARE(shownIds(t), (Ids{4, 6}));
         choose(bar, "FilterCategory", QStringLiteral("4100"));
         choose(bar, "FilterYear", 2026);
         type(bar, "FilterText", QStringLiteral("liv"));
         QCOMPARE(shownIds(t), (Ids{4, 6}));
-        QCOMPARE(summary(bar), QStringLiteral("2 rader, summa %1").arg(shownMoney(1002500)));
+        QTRY_COMPARE(summary(bar), QStringLiteral("2 rader, summa %1").arg(shownMoney(1002500)));
         // A further letter refines.
         typeText(child<QLineEdit>(*bar, "FilterText"), QStringLiteral("x"));
         QCOMPARE(shownIds(t), Ids{});
-        QCOMPARE(summary(bar), QStringLiteral("0 rader, summa %1").arg(shownMoney(0)));
+        QTRY_COMPARE(summary(bar), QStringLiteral("0 rader, summa %1").arg(shownMoney(0)));
     }
 
     // The row shown as current goes, with its question and its amount back on its account; the cursor moves
@@ -226,7 +228,7 @@ private slots:
         QCOMPARE(shownIds(t), (Ids{2, 6}));
         QCOMPARE(currentId(t), 6);
         QCOMPARE(grid(t)->currentDataRow(), 1);
-        QCOMPARE(summary(bar), QStringLiteral("2 rader, summa %1").arg(shownMoney(12595000)));
+        QTRY_COMPARE(summary(bar), QStringLiteral("2 rader, summa %1").arg(shownMoney(12595000)));
 
         // No row shown: the question names no Id and Yes deletes nothing.
         type(bar, "FilterText", QStringLiteral("finns inte"));
@@ -298,10 +300,10 @@ private slots:
         child<QLineEdit>(t.form1(), "UtAdvMoneyEdit1")->setText(typedAmount(QStringLiteral("10,00")));
         child<QPushButton>(t.form1(), "AdvGlowButton8")->click();
         QCOMPARE(shownIds(t), (Ids{1, 3, 5, 7}));
-        QCOMPARE(summary(bar), QStringLiteral("4 rader, summa %1").arg(shownMoney(14099900)));
+        QTRY_COMPARE(summary(bar), QStringLiteral("4 rader, summa %1").arg(shownMoney(14099900)));
         t.form1().undo();
         QCOMPARE(shownIds(t), (Ids{1, 3, 5}));
-        QCOMPARE(summary(bar), QStringLiteral("3 rader, summa %1").arg(shownMoney(13999900)));
+        QTRY_COMPARE(summary(bar), QStringLiteral("3 rader, summa %1").arg(shownMoney(13999900)));
         t.form1().redo();
         QCOMPARE(shownIds(t), (Ids{1, 3, 5, 7}));
         // The cursor comes back to a row shown.
@@ -316,7 +318,7 @@ private slots:
         QCOMPARE(shownIds(t), (Ids{1, 3, 5, 7, 8}));
         type(bar, "FilterText", QStringLiteral("testbut"));
         QCOMPARE(shownIds(t), Ids{8});
-        QCOMPARE(summary(bar), QStringLiteral("1 rad, summa %1").arg(shownMoney(450000)));
+        QTRY_COMPARE(summary(bar), QStringLiteral("1 rad, summa %1").arg(shownMoney(450000)));
         t.form1().undo();
         QCOMPARE(shownIds(t), Ids{});
     }

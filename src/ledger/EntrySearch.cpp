@@ -150,6 +150,7 @@ EntrySearch::~EntrySearch() = default;
 
 void EntrySearch::forget() {
     m_totals.reset();
+    m_count.reset();
     m_dense.reset();
     m_lastPosition.reset();
     m_pages.clear();
@@ -234,6 +235,19 @@ const EntrySearch::Totals& EntrySearch::totals() {
     }
     m_totals = totals;
     return *m_totals;
+}
+
+qint64 EntrySearch::count() {
+    if (m_totals)
+        return m_totals->count;
+    if (!m_count) {
+        readDates();
+        store::Statement& query = statement(Query::Count);
+        query.step();
+        m_count = query.intValue(0);
+        query.reset();
+    }
+    return *m_count;
 }
 
 bool EntrySearch::isDense() {

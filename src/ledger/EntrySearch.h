@@ -40,7 +40,8 @@ public:
         std::optional<Amount> sum;
     };
     const Totals& totals();
-    qint64 count() { return totals().count; }
+    // The count alone: read without the sum, which costs as much again on a wide filter.
+    qint64 count();
 
     // The key of the row at `position` (from 0), 0 when there is none.
     qint64 rowIdAt(qint64 position);
@@ -79,6 +80,7 @@ private:
     QString m_where;
     std::vector<QVariant> m_values;
     std::optional<Totals> m_totals;
+    std::optional<qint64> m_count;
     std::optional<bool> m_dense;
     bool m_datesRead = false;
     // False after forget(): the SQL is made again before the next query.

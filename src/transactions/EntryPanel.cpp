@@ -20,6 +20,7 @@
 #include <QFrame>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -359,7 +360,15 @@ void EntryPanel::applyFilter() {
     m_grid->tableModel()->setSubset(search.get());
     m_search = std::move(search);
     keepCursorShown();
-    showTotals();
+    // The rows are shown first; the sum, which reads every row found, follows once they are drawn.
+    m_filterBar->showPendingTotals(m_search ? std::optional(m_search->count()) : std::nullopt);
+    if (!m_totalsPending) {
+        m_totalsPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_totalsPending = false;
+            showTotals();
+        });
+    }
 }
 
 void EntryPanel::keepCursorShown(qint64 position) {

@@ -90,6 +90,7 @@ private:
     FilterBar* m_filterBar = nullptr;
     QAction* m_closeSearch = nullptr;
     std::unique_ptr<ledger::EntrySearch> m_search;
+    bool m_totalsPending = false;
     // The cursor's row when the bar opened, and the row the search itself moved the cursor to.
     qint64 m_rowBeforeFilter = 0;
     qint64 m_rowMovedByFilter = 0;

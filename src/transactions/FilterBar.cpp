@@ -205,15 +205,29 @@ void FilterBar::clear() {
     m_summary->clear();
 }
 
+namespace {
+
+QString rowsText(qint64 count) {
+    return count == 1 ? QStringLiteral("1 rad") : QStringLiteral("%1 rader").arg(QLocale().toString(count));
+}
+
+} // namespace
+
 void FilterBar::showTotals(std::optional<qint64> count, std::optional<store::Amount> sum) {
     if (!count) {
         m_summary->setText(QStringLiteral("Alla rader visas."));
         return;
     }
-    const QString rows =
-        *count == 1 ? QStringLiteral("1 rad") : QStringLiteral("%1 rader").arg(QLocale().toString(*count));
-    m_summary->setText(sum ? QStringLiteral("%1, summa %2").arg(rows, store::money2(*sum))
-                           : QStringLiteral("%1, summan är för stor för att visas").arg(rows));
+    m_summary->setText(sum ? QStringLiteral("%1, summa %2").arg(rowsText(*count), store::money2(*sum))
+                           : QStringLiteral("%1, summan är för stor för att visas").arg(rowsText(*count)));
+}
+
+void FilterBar::showPendingTotals(std::optional<qint64> count) {
+    if (!count) {
+        m_summary->setText(QStringLiteral("Alla rader visas."));
+        return;
+    }
+    m_summary->setText(QStringLiteral("%1, summan räknas …").arg(rowsText(*count)));
 }
 
 void FilterBar::focusText() {

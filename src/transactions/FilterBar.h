@@ -33,6 +33,8 @@ public:
     void setYears(int first, int last);
     // "12 rader, summa 1 234,00 kr"; without a count, that every row is shown.
     void showTotals(std::optional<qint64> count, std::optional<store::Amount> sum);
+    // The count while the sum is still being read.
+    void showPendingTotals(std::optional<qint64> count);
     void focusText();
 
 signals:

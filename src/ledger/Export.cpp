@@ -6,6 +6,7 @@
 #include "store/FileWriter.h"
 
 #include <sqlite3.h>
+#include <string>
 
 namespace ledger {
 
@@ -20,28 +21,36 @@ bool needsQuotes(QByteArrayView field) {
     return false;
 }
 
-void appendField(QByteArray& out, QByteArrayView field) {
+void appendField(std::string& out, QByteArrayView field) {
     if (!needsQuotes(field)) {
-        out.append(field);
+        out.append(field.data(), static_cast<size_t>(field.size()));
         return;
     }
-    out.append('"');
+    out.push_back('"');
     for (const char c : field) {
         if (c == '"')
-            out.append('"');
-        out.append(c);
+            out.push_back('"');
+        out.push_back(c);
     }
-    out.append('"');
+    out.push_back('"');
 }
 
 // An amount of units as CSV bytes, without any allocation beyond `out`.
-void appendAmount(QByteArray& out, store::Amount units) {
+void appendAmount(std::string& out, store::Amount units) {
     const bool negative = units < 0;
     const unsigned long long magnitude =
         negative ? 0ULL - static_cast<unsigned long long>(units) : static_cast<unsigned long long>(units);
     if (negative)
-        out.append('-');
-    out.append(QByteArray::number(magnitude / store::kUnitsPerWhole));
+        out.push_back('-');
+    // The whole part, written backwards into a buffer wide enough for any 64-bit number.
+    char whole[20];
+    int at = 20;
+    unsigned long long rest = magnitude / store::kUnitsPerWhole;
+    do {
+        whole[--at] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0);
+    out.append(whole + at, static_cast<size_t>(20 - at));
     auto fraction = static_cast<unsigned>(magnitude % store::kUnitsPerWhole);
     char digits[4];
     for (int i = 3; i >= 0; --i) {
@@ -49,8 +58,8 @@ void appendAmount(QByteArray& out, store::Amount units) {
         fraction /= 10;
     }
     const int shown = digits[3] != '0' ? 4 : (digits[2] != '0' ? 3 : 2);
-    out.append(',');
-    out.append(digits, shown);
+    out.push_back(',');
+    out.append(digits, static_cast<size_t>(shown));
 }
 
 struct Column {
@@ -119,21 +128,21 @@ const TableExport& exportOf(ExportTable table) {
 namespace csv {
 
 QByteArray line(const QStringList& fields) {
-    QByteArray out;
+    std::string out;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
-            out.append(';');
+            out.push_back(';');
         appendField(out, fields[i].toUtf8());
     }
     out.append("\r\n");
-    return out;
+    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
 }
 
 QByteArray amount(std::optional<store::Amount> units) {
-    QByteArray out;
+    std::string out;
     if (units)
         appendAmount(out, *units);
-    return out;
+    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
 }
 
 } // namespace csv
@@ -154,13 +163,13 @@ qint64 exportTable(Session& session, ExportTable table, const QString& path) {
     store::Statement query(
         session.database,
         QStringLiteral("SELECT %1 FROM %2").arg(fields.join(QLatin1String(", ")), QLatin1String(design.from)));
-    QByteArray line;
+    std::string line;
     const auto count = static_cast<int>(design.columns.size());
     while (query.step()) {
         line.clear();
         for (int i = 0; i < count; ++i) {
             if (i > 0)
-                line.append(';');
+                line.push_back(';');
             const int type = query.columnType(i);
             if (type == SQLITE_NULL)
                 continue;
@@ -170,7 +179,7 @@ qint64 exportTable(Session& session, ExportTable table, const QString& path) {
                 appendField(line, query.utf8View(i));
         }
         line.append("\r\n");
-        file.write(line);
+        file.write(QByteArrayView(line.data(), static_cast<qsizetype>(line.size())));
         ++rows;
     }
     snapshot.commit();

@@ -52,8 +52,9 @@ void FileWriter::fail(int error) {
 
 void FileWriter::flushBuffer() {
     qsizetype done = 0;
-    while (done < m_buffer.size()) {
-        const ssize_t written = ::write(m_fd, m_buffer.constData() + done, static_cast<size_t>(m_buffer.size() - done));
+    const auto size = static_cast<qsizetype>(m_buffer.size());
+    while (done < size) {
+        const ssize_t written = ::write(m_fd, m_buffer.data() + done, static_cast<size_t>(size - done));
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -64,9 +65,9 @@ void FileWriter::flushBuffer() {
     m_buffer.clear();
 }
 
-void FileWriter::write(const QByteArray& bytes) {
-    m_buffer.append(bytes);
-    if (m_buffer.size() >= kBufferSize)
+void FileWriter::write(QByteArrayView bytes) {
+    m_buffer.append(bytes.data(), static_cast<size_t>(bytes.size()));
+    if (static_cast<qsizetype>(m_buffer.size()) >= kBufferSize)
         flushBuffer();
 }
 

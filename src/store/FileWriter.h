@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <string>
 
 namespace store {
 
@@ -16,7 +18,7 @@ public:
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
 
-    void write(const QByteArray& bytes);
+    void write(QByteArrayView bytes);
     void commit();
     const QString& path() const { return m_path; }
 
@@ -26,7 +28,7 @@ private:
 
     QString m_path;
     QByteArray m_temporary;
-    QByteArray m_buffer;
+    std::string m_buffer; // keeps its capacity between flushes
     int m_fd = -1;
     bool m_committed = false;
 };

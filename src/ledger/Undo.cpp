@@ -98,10 +98,13 @@ Result<QString> replay(Session& session, Direction direction) {
     // Every row must be as the change left it (or found it, to make it again), step by step, before any is
     // written: a row written twice by the change is met twice.
     std::map<std::pair<QString, qint64>, QByteArray> state;
+    std::map<std::pair<QString, qint64>, bool> existed; // before any of the writes
     for (const RowChange& row : rows) {
         const auto at = std::pair{row.table, row.key};
-        if (!state.contains(at))
+        if (!state.contains(at)) {
             state[at] = store::rowhistory::imageOf(db, row.table, row.key);
+            existed[at] = !state[at].isEmpty();
+        }
         if (state[at] != (back ? row.after : row.before))
             return refuse(Refusal::ChangedElsewhere);
         const QByteArray& target = back ? row.before : row.after;
@@ -109,6 +112,15 @@ Result<QString> replay(Session& session, Direction direction) {
             return refuse(Refusal::StillUsed);
         state[at] = target;
     }
+    // The tables written follow the keys put in and taken out, when they matched the database before.
+    struct Written {
+        store::Table* table;
+        bool followed;
+    };
+    std::vector<Written> written;
+    for (store::Table* table : {&session.konto, &session.inkomst, &session.utgift, &session.kontoplan, &session.period})
+        if (std::any_of(rows.begin(), rows.end(), [table](const RowChange& row) { return row.table == table->name(); }))
+            written.push_back({table, table->followsStoredRows()});
     for (const RowChange& row : rows)
         store::rowhistory::restore(db, row.table, row.key, back ? row.before : row.after);
     {
@@ -133,10 +145,20 @@ Result<QString> replay(Session& session, Direction direction) {
         else
             changed |= kEverything;
     }
-    // Only the tables written read their rows again: a million rows not touched are not counted anew.
-    for (store::Table* table : {&session.konto, &session.inkomst, &session.utgift, &session.kontoplan, &session.period})
-        if (std::any_of(rows.begin(), rows.end(), [table](const RowChange& row) { return row.table == table->name(); }))
-            table->refresh();
+    for (const Written& table : written) {
+        std::vector<std::int64_t> added;
+        std::vector<std::int64_t> removed;
+        for (const auto& [at, was] : existed) {
+            if (at.first != table.table->name())
+                continue;
+            const bool is = !state[at].isEmpty();
+            if (is && !was)
+                added.push_back(at.second);
+            else if (was && !is)
+                removed.push_back(at.second);
+        }
+        table.table->followWrites(table.followed, added, removed);
+    }
     session.announce(changed);
     return {Refusal::None, description};
 }

@@ -363,6 +363,33 @@ void Table::refresh() {
     emit cursorMoved();
 }
 
+void Table::followWrites(bool followed, const std::vector<std::int64_t>& added,
+                         const std::vector<std::int64_t>& removed) {
+    requireOpen();
+    if (!followed) {
+        refresh();
+        return;
+    }
+    if (m_state != State::Browse)
+        cancel();
+    for (const std::int64_t key : removed) {
+        if (m_count)
+            --*m_count;
+        m_positions.removed(key);
+    }
+    for (const std::int64_t key : added) {
+        if (m_count)
+            ++*m_count;
+        m_positions.added(key);
+    }
+    noteOwnWrite(true);
+    m_pages.clear();
+    if (!reloadCurrent())
+        first();
+    emit rowsChanged();
+    emit cursorMoved();
+}
+
 void Table::transactionBegins() {
     m_beforeTransaction = m_current;
 }

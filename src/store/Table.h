@@ -75,6 +75,12 @@ public:
     void deleteCurrent();
     void refresh();
 
+    // For rows written around the cursor on this connection: whether the count and positions still match the
+    // database (ask before writing), and then the keys the writes put in and took out, which they follow instead
+    // of reading a million keys again. Without a match it refreshes. The views are told of every row anew.
+    bool followsStoredRows() { return cacheIsCurrent(); }
+    void followWrites(bool followed, const std::vector<std::int64_t>& added, const std::vector<std::int64_t>& removed);
+
     // Reading the current row (or the row being written).
     QVariant value(QStringView field) const;
     bool isNull(QStringView field) const { return !value(field).isValid(); }

@@ -237,6 +237,11 @@ private slots:
             QVERIFY(ledger::setBudget(f.session, QStringLiteral("4100"), 1 + i).ok());
         QCOMPARE(f.loggedCount(), ledger::kKeptChanges);
         QCOMPARE(f.db.scalar(QStringLiteral("SELECT MIN(Id) FROM UndoLog")).toLongLong(), 6);
+        // Changes dropped by another program are counted again, not taken for kept ones.
+        f.db.sql(QStringLiteral("DELETE FROM UndoLog WHERE Id < 16"));
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(ledger::setBudget(f.session, QStringLiteral("4100"), 7 + i).ok());
+        QCOMPARE(f.loggedCount(), ledger::kKeptChanges - 5);
     }
 
     void fileWithTheEarlierLogForm_keepsItsChangesToTakeBack() {

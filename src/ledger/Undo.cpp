@@ -21,6 +21,21 @@ void runNoted(store::Database& db, store::Statement& statement) {
 
 using RowChange = store::rowhistory::RowImage;
 
+// How many changes the log holds: counted once (which walks every page of the log), then followed through this
+// connection's own writes to it until another connection commits or a transaction is rolled back.
+std::int64_t& loggedCount(store::Database& db) {
+    std::optional<std::pair<std::int64_t, std::int64_t>>& known = db.recorder().logged;
+    store::KeptStatement version(db, QStringLiteral("PRAGMA data_version"));
+    version->step();
+    const qint64 now = version->intValue(0);
+    if (!known || known->first != now) {
+        store::KeptStatement count(db, QStringLiteral("SELECT COUNT(*) FROM UndoLog"));
+        count->step();
+        known = std::pair{now, count->intValue(0)};
+    }
+    return known->second;
+}
+
 // The oldest change taken back: the changes taken back are always the newest ones, so it is the one after the
 // newest change not taken back. Both are found from the newest end, past the changes taken back only.
 std::optional<qint64> oldestUndone(store::Database& db) {
@@ -175,6 +190,7 @@ const QStringList& recordedTables() {
 UndoRecording::UndoRecording(Session& session, const QString& description)
     : m_session(session), m_description(description) {
     store::Database& db = session.database;
+    std::int64_t& count = loggedCount(db); // known before the log is written
     // Numbered after every change the log holds, the redo side included: a number is never given twice.
     {
         store::KeptStatement last(db, QStringLiteral("SELECT IFNULL(MAX(Id), 0) FROM UndoLog"));
@@ -184,7 +200,9 @@ UndoRecording::UndoRecording(Session& session, const QString& description)
     if (const std::optional<qint64> undone = oldestUndone(db)) {
         store::KeptStatement drop(db, QStringLiteral("DELETE FROM UndoLog WHERE Id >= ?1 AND Undone = 1"));
         drop->bindInt(1, *undone);
+        const qint64 before = db.totalChanges();
         runNoted(db, *drop);
+        count -= db.totalChanges() - before;
     }
     (void)store::rowhistory::takeRecorded(db); // nothing is left of a recording that was rolled back
     db.setRecording(true);
@@ -197,6 +215,7 @@ UndoRecording::~UndoRecording() {
 void UndoRecording::finish() {
     store::Database& db = m_session.database;
     db.setRecording(false);
+    std::int64_t& count = loggedCount(db);
     {
         store::KeptStatement add(
             db, QStringLiteral("INSERT INTO UndoLog (Id, Description, MadeAt, Rows) VALUES (?1, ?2, ?3, ?4)"));
@@ -206,19 +225,16 @@ void UndoRecording::finish() {
         add->bindBlob(4, store::rowhistory::takeRecorded(db));
         runNoted(db, *add);
     }
-    // Counting walks the log's pages, not its rows; the changes beyond the kept ones are found from the oldest end.
-    qint64 count = 0;
-    {
-        store::KeptStatement changes(db, QStringLiteral("SELECT COUNT(*) FROM UndoLog"));
-        changes->step();
-        count = changes->intValue(0);
-    }
+    ++count;
     if (count <= kKeptChanges)
         return;
+    // The changes beyond the kept ones are found from the oldest end.
     store::KeptStatement drop(db, QStringLiteral("DELETE FROM UndoLog WHERE Id <= (SELECT Id FROM UndoLog ORDER BY Id "
                                                  "LIMIT 1 OFFSET ?1)"));
     drop->bindInt(1, count - kKeptChanges - 1);
+    const qint64 before = db.totalChanges();
     runNoted(db, *drop);
+    count -= db.totalChanges() - before;
 }
 
 void UndoRecording::recordAppends(const QStringList& tables, const std::function<void()>& appends) {

@@ -409,6 +409,7 @@ void Database::rollback() {
     // Runs in the destructor of a Transaction while a failure unwinds: nothing here may throw.
     if (m_db && !sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_recorder.logged.reset();
     for (Table* table : m_tables)
         table->rolledBack();
 }

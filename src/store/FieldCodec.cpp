@@ -49,6 +49,11 @@ FieldKind FieldCodec::kindOf(const QString& declaredType, bool isKey) {
 }
 
 int FieldCodec::indexOf(QStringView name) const {
+    // The program names its fields as the table spells them; only another spelling needs the slower comparison.
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (QStringView(m_fields[i].name) == name)
+            return static_cast<int>(i);
+    }
     for (size_t i = 0; i < m_fields.size(); ++i) {
         if (QStringView(m_fields[i].name).compare(name, Qt::CaseInsensitive) == 0)
             return static_cast<int>(i);

@@ -263,6 +263,7 @@ void registerFunctions(sqlite3* db, Recorder* recorder) {
 
 void install(Database& db, const QStringList& tables) {
     db.recorder().tables.clear(); // the file may be another one than when they were made
+    db.recorder().logged.reset();
     for (const QString& table : tables) {
         const QStringList names = columnsOf(db, table).names;
         const QString literal =

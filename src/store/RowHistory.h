@@ -46,6 +46,9 @@ struct Recorder {
     bool on = false;
     std::vector<RowImage> rows;
     std::map<QString, TableStatements> tables;
+    // How many changes the undo log holds, with the data_version it was counted at: the writer follows its own
+    // changes; another connection's commit, or a rollback, makes it unknown.
+    std::optional<std::pair<std::int64_t, std::int64_t>> logged;
 };
 
 // The SQL functions row_image(...), undo_recording() and undo_record(...) on a new connection, for as long as it is

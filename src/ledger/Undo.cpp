@@ -145,7 +145,8 @@ Result<QString> replay(Session& session, Direction direction) {
         runNoted(db, *mark);
     }
     transaction.commit();
-    // The rows were written around the tables: those written read them again, and the views that show them follow.
+    // The rows were written around the tables: those written follow the keys (below), and the views that show them
+    // are told what changed.
     Changes changed;
     for (const RowChange& row : rows) {
         if (row.table == QLatin1String("Konto2")) // an account made or removed, or else its balance moved
@@ -204,7 +205,7 @@ UndoRecording::UndoRecording(Session& session, const QString& description)
         runNoted(db, *drop);
         count -= db.totalChanges() - before;
     }
-    (void)store::rowhistory::takeRecorded(db); // nothing is left of a recording that was rolled back
+    db.recorder().rows.clear(); // nothing is left of a recording that was rolled back
     db.setRecording(true);
 }
 

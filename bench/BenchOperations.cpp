@@ -110,7 +110,7 @@ std::vector<Row> g_rows;
 
 void report(const QString& operation, const Stats& measured, const Stats& reference, double target) {
     g_rows.push_back({operation, measured, reference, target});
-    std::printf("%-44s median %9.2f  min %9.2f  max %9.2f | ref median %9.2f | ratio %5.2f (target <= %.1f)\n",
+    std::printf("%-44s median %9.2f  min %9.2f  max %9.2f | ref median %9.2f | ratio %5.2f (target <= %.2f)\n",
                 qPrintable(operation), measured.median, measured.min, measured.max, reference.median,
                 measured.median / std::max(reference.median, 1e-6), target);
     std::fflush(stdout);
@@ -927,12 +927,14 @@ int runSuite(const QString& workDirectory, const QString& only) {
         const auto plainDelete = plain(QStringLiteral("DELETE FROM Utgift WHERE Id = (SELECT MAX(Id) FROM Utgift)"),
                                        QStringLiteral("UPDATE Konto2 SET Ksumma = Ksumma + 1234500 WHERE Konto = 1"));
         // Each handler run alternates with a reference run, so both meet the same disk; the tables take in the
-        // reference's rows outside the timing.
+        // reference's rows outside the timing. A flush to disk varies by more than the handler's own work, so the
+        // medians are taken over many runs.
+        constexpr int kWriteRuns = 61;
         const auto alternate = [&](const std::function<void()>& prepare, const std::function<void()>& handler,
                                    const std::function<void()>& reference) {
             std::vector<double> measured;
             std::vector<double> references;
-            for (int i = 0; i < 21; ++i) {
+            for (int i = 0; i < kWriteRuns; ++i) {
                 prepare();
                 measured.push_back(timeIt(1, handler).median);
                 references.push_back(timeIt(1, reference).median);

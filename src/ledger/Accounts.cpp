@@ -7,8 +7,10 @@
 namespace ledger {
 
 bool locateAccount(Session& session, const QString& key) {
+    if (session.konto.locate(u"Konto", key))
+        return true;
     session.konto.first();
-    return session.konto.locate(u"Konto", key);
+    return false;
 }
 
 Result<qint64> createAccount(Session& session, const NewAccount& account) {

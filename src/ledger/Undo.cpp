@@ -4,6 +4,8 @@
 #include "store/RowHistory.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <map>
 #include <optional>
 
@@ -20,6 +22,17 @@ void runNoted(store::Database& db, store::Statement& statement) {
 }
 
 using RowChange = store::rowhistory::RowImage;
+
+// The time a change was made, to the second, as ISO text (yyyy-MM-ddTHH:mm:ss); written on every change, so
+// without the general date formatting.
+QString isoSeconds(const QDateTime& at) {
+    const QDate day = at.date();
+    const QTime time = at.time();
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%04d-%02d-%02dT%02d:%02d:%02d", day.year(), day.month(), day.day(),
+                  time.hour(), time.minute(), time.second());
+    return QString::fromLatin1(text.data());
+}
 
 // How many changes the log holds: counted once (which walks every page of the log), then followed through this
 // connection's own writes to it until another connection commits or a transaction is rolled back.
@@ -222,7 +235,7 @@ void UndoRecording::finish() {
             db, QStringLiteral("INSERT INTO UndoLog (Id, Description, MadeAt, Rows) VALUES (?1, ?2, ?3, ?4)"));
         add->bindInt(1, m_id);
         add->bindText(2, m_description);
-        add->bindText(3, m_session.now().toString(Qt::ISODate));
+        add->bindText(3, isoSeconds(m_session.now()));
         add->bindBlob(4, store::rowhistory::takeRecorded(db));
         runNoted(db, *add);
     }

@@ -265,7 +265,11 @@ void EntryPanel::add() {
         return;
     }
     m_amount->clear();
-    m_date->setDateTime(m_session.now());
+    // Back to today. A box still showing today as it was set keeps it: setting it again costs as much as the
+    // rest of the entry's work in the window.
+    const QDateTime now = m_session.now();
+    if (m_date->date() != now.date() || m_date->text() != m_dateTextSet)
+        setDate(now);
     m_session.setBudgetMonthToToday();
 }
 
@@ -291,6 +295,7 @@ void EntryPanel::dateChanged() {
 
 void EntryPanel::setDate(const QDateTime& when) {
     m_date->setDateTime(when);
+    m_dateTextSet = m_date->text();
 }
 
 // Acts on the table's current row, whatever cell was clicked. A cancelled income delete still refills the

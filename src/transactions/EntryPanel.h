@@ -85,6 +85,7 @@ private:
     picklist::Pair m_category;
     MoneyEdit* m_amount = nullptr;
     QDateEdit* m_date = nullptr;
+    QString m_dateTextSet; // the date box's text as last set by the program
     QMenu* m_menu = nullptr;
     QPushButton* m_more = nullptr;
     FilterBar* m_filterBar = nullptr;

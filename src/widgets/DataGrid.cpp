@@ -476,8 +476,15 @@ void DataGrid::followCursor() {
     if (position >= 0) {
         if (m_model->rowOf(position) < 0)
             moveWindow(position - m_model->rowCount() / 2); // the cursor's row in the middle
-        const QModelIndex index = m_model->index(m_model->rowOf(position), std::max(1, currentIndex().column()));
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        const int row = m_model->rowOf(position);
+        const QModelIndex index = m_model->index(row, std::max(1, currentIndex().column()));
+        // A cursor that stays on its row (a row written in place) leaves the selection as it is.
+        const QItemSelection selection = selectionModel()->selection();
+        const bool shown = index == currentIndex() && selection.size() == 1 && selection.first().top() == row &&
+                           selection.first().bottom() == row && selection.first().left() == 0 &&
+                           selection.first().right() == m_model->columnCount() - 1;
+        if (!shown)
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         scrollToCursorSoon();
     } else {
         selectionModel()->clear();

@@ -288,6 +288,36 @@ private slots:
         QVERIFY(ledger::redo(f.session).ok());
         QCOMPARE(f.db.dump(), after);
     }
+
+    // Files already hold packings written through QDataStream: the packing stays byte for byte the same, and a
+    // missing image stays apart from an empty one.
+    void packing_isTheStreamFormTheLogWasWrittenIn() {
+        using store::rowhistory::RowImage;
+        const std::vector<RowImage> rows{
+            {QStringLiteral("Utgift"), 7, QByteArray(), QByteArray("I\x01\x02", 3)},
+            {QStringLiteral("Konto2"), -1, QByteArray(""), QByteArray(300, 'x')},
+            {QStringLiteral("Kåpa €"), std::int64_t{1} << 40, QByteArray("T"), QByteArray()},
+            {QString(), 0, QByteArray(), QByteArray()},
+        };
+        QByteArray streamed;
+        QDataStream out(&streamed, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_0);
+        out << static_cast<quint32>(rows.size());
+        for (const RowImage& row : rows)
+            out << row.table << static_cast<qint64>(row.key) << row.before << row.after;
+        const QByteArray packed = store::rowhistory::packImages(rows);
+        QCOMPARE(packed.toHex(), streamed.toHex());
+        const auto unpacked = store::rowhistory::unpackImages(packed);
+        QVERIFY(unpacked);
+        QCOMPARE(unpacked->size(), rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            QCOMPARE((*unpacked)[i].table, rows[i].table);
+            QCOMPARE((*unpacked)[i].key, rows[i].key);
+            QCOMPARE((*unpacked)[i].before.isNull(), rows[i].before.isNull());
+            QCOMPARE((*unpacked)[i].after, rows[i].after);
+        }
+        QCOMPARE(store::rowhistory::packImages({}).toHex(), QByteArray("00000000"));
+    }
 };
 
 QTEST_GUILESS_MAIN(LedgerUndoTest)

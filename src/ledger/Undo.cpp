@@ -34,19 +34,19 @@ QString isoSeconds(const QDateTime& at) {
     return QString::fromLatin1(text.data());
 }
 
-// How many changes the log holds: counted once (which walks every page of the log), then followed through this
-// connection's own writes to it until another connection commits or a transaction is rolled back.
-std::int64_t& loggedCount(store::Database& db) {
-    std::optional<std::pair<std::int64_t, std::int64_t>>& known = db.recorder().logged;
+// What the log holds: counted once (which walks every page of the log), then followed through this connection's
+// own writes to it until another connection commits or a transaction is rolled back.
+store::rowhistory::Recorder::Log& loggedState(store::Database& db) {
+    std::optional<store::rowhistory::Recorder::Log>& known = db.recorder().logged;
     store::KeptStatement version(db, QStringLiteral("PRAGMA data_version"));
     version->step();
     const qint64 now = version->intValue(0);
-    if (!known || known->first != now) {
+    if (!known || known->dataVersion != now) {
         store::KeptStatement count(db, QStringLiteral("SELECT COUNT(*) FROM UndoLog"));
         count->step();
-        known = std::pair{now, count->intValue(0)};
+        known = store::rowhistory::Recorder::Log{now, count->intValue(0), std::nullopt};
     }
-    return known->second;
+    return *known;
 }
 
 // The oldest change taken back: the changes taken back are always the newest ones, so it is the one after the
@@ -151,6 +151,8 @@ Result<QString> replay(Session& session, Direction direction) {
             written.push_back({table, table->followsStoredRows()});
     for (const RowChange& row : rows)
         store::rowhistory::restore(db, row.table, row.key, back ? row.before : row.after);
+    if (db.recorder().logged)
+        db.recorder().logged->newestNoneUndone.reset();
     {
         store::KeptStatement mark(db, QStringLiteral("UPDATE UndoLog SET Undone = ?1 WHERE Id = ?2"));
         mark->bindInt(1, back ? 1 : 0);
@@ -204,19 +206,23 @@ const QStringList& recordedTables() {
 UndoRecording::UndoRecording(Session& session, const QString& description)
     : m_session(session), m_description(description) {
     store::Database& db = session.database;
-    std::int64_t& count = loggedCount(db); // known before the log is written
+    store::rowhistory::Recorder::Log& log = loggedState(db); // known before the log is written
     // Numbered after every change the log holds, the redo side included: a number is never given twice.
-    {
-        store::KeptStatement last(db, QStringLiteral("SELECT IFNULL(MAX(Id), 0) FROM UndoLog"));
-        last->step();
-        m_id = last->intValue(0) + 1;
-    }
-    if (const std::optional<qint64> undone = oldestUndone(db)) {
-        store::KeptStatement drop(db, QStringLiteral("DELETE FROM UndoLog WHERE Id >= ?1 AND Undone = 1"));
-        drop->bindInt(1, *undone);
-        const qint64 before = db.totalChanges();
-        runNoted(db, *drop);
-        count -= db.totalChanges() - before;
+    if (log.newestNoneUndone) {
+        m_id = *log.newestNoneUndone + 1;
+    } else {
+        {
+            store::KeptStatement last(db, QStringLiteral("SELECT IFNULL(MAX(Id), 0) FROM UndoLog"));
+            last->step();
+            m_id = last->intValue(0) + 1;
+        }
+        if (const std::optional<qint64> undone = oldestUndone(db)) {
+            store::KeptStatement drop(db, QStringLiteral("DELETE FROM UndoLog WHERE Id >= ?1 AND Undone = 1"));
+            drop->bindInt(1, *undone);
+            const qint64 before = db.totalChanges();
+            runNoted(db, *drop);
+            log.count -= db.totalChanges() - before;
+        }
     }
     db.recorder().rows.clear(); // nothing is left of a recording that was rolled back
     db.setRecording(true);
@@ -229,7 +235,7 @@ UndoRecording::~UndoRecording() {
 void UndoRecording::finish() {
     store::Database& db = m_session.database;
     db.setRecording(false);
-    std::int64_t& count = loggedCount(db);
+    store::rowhistory::Recorder::Log& log = loggedState(db);
     {
         store::KeptStatement add(
             db, QStringLiteral("INSERT INTO UndoLog (Id, Description, MadeAt, Rows) VALUES (?1, ?2, ?3, ?4)"));
@@ -239,6 +245,8 @@ void UndoRecording::finish() {
         add->bindBlob(4, store::rowhistory::takeRecorded(db));
         runNoted(db, *add);
     }
+    log.newestNoneUndone = m_id;
+    std::int64_t& count = log.count;
     ++count;
     if (count <= kKeptChanges)
         return;

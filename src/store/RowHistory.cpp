@@ -52,6 +52,7 @@ void appendValue(QByteArray& image, sqlite3_value* value) {
 
 void rowImageFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
     QByteArray image;
+    image.reserve(argc * 16);
     for (int i = 0; i < argc; ++i)
         appendValue(image, argv[i]);
     sqlite3_result_blob(context, image.constData(), static_cast<int>(image.size()), SQLITE_TRANSIENT);
@@ -338,14 +339,52 @@ QByteArray takeRecorded(Database& db) {
     return packImages(rows);
 }
 
-// A packing: the count, then per row the table, the key and the two images, in a fixed stream version.
+namespace {
+
+template <typename Number> void appendBigEndian(QByteArray& out, Number value) {
+    const Number bits = qToBigEndian(value);
+    out.append(reinterpret_cast<const char*>(&bits), sizeof bits);
+}
+
+// A null text or image is written as the length 0xffffffff, as QDataStream writes it.
+constexpr quint32 kNullLength = 0xffffffffU;
+
+void appendText(QByteArray& out, const QString& text) {
+    if (text.isNull()) {
+        appendBigEndian(out, kNullLength);
+        return;
+    }
+    appendBigEndian(out, static_cast<quint32>(text.size() * 2));
+    for (const QChar c : text)
+        appendBigEndian(out, c.unicode());
+}
+
+void appendBytes(QByteArray& out, const QByteArray& bytes) {
+    if (bytes.isNull()) {
+        appendBigEndian(out, kNullLength);
+        return;
+    }
+    appendBigEndian(out, static_cast<quint32>(bytes.size()));
+    out.append(bytes);
+}
+
+} // namespace
+
+// A packing: the count, then per row the table, the key and the two images, as QDataStream (version 6.0, big
+// endian) writes them; written by hand, as it is on every change.
 QByteArray packImages(const std::vector<RowImage>& rows) {
-    QByteArray packed;
-    QDataStream out(&packed, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_0);
-    out << static_cast<quint32>(rows.size());
+    qsizetype size = 4;
     for (const RowImage& row : rows)
-        out << row.table << static_cast<qint64>(row.key) << row.before << row.after;
+        size += 4 + row.table.size() * 2 + 8 + 4 + row.before.size() + 4 + row.after.size();
+    QByteArray packed;
+    packed.reserve(size);
+    appendBigEndian(packed, static_cast<quint32>(rows.size()));
+    for (const RowImage& row : rows) {
+        appendText(packed, row.table);
+        appendBigEndian(packed, static_cast<qint64>(row.key));
+        appendBytes(packed, row.before);
+        appendBytes(packed, row.after);
+    }
     return packed;
 }
 

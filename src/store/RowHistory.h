@@ -46,9 +46,15 @@ struct Recorder {
     bool on = false;
     std::vector<RowImage> rows;
     std::map<QString, TableStatements> tables;
-    // How many changes the undo log holds, with the data_version it was counted at: the writer follows its own
-    // changes; another connection's commit, or a rollback, makes it unknown.
-    std::optional<std::pair<std::int64_t, std::int64_t>> logged;
+    // What the undo log holds, as counted at a data_version: the writer follows its own changes; another
+    // connection's commit, or a rollback, makes it unknown.
+    struct Log {
+        std::int64_t dataVersion = 0;
+        std::int64_t count = 0;
+        // The newest change's number while none is taken back; unknown after an undo or redo.
+        std::optional<std::int64_t> newestNoneUndone;
+    };
+    std::optional<Log> logged;
 };
 
 // The SQL functions row_image(...), undo_recording() and undo_record(...) on a new connection, for as long as it is

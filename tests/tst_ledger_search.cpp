@@ -142,6 +142,40 @@ private slots:
         }
     }
 
+    // Dates kept as ISO text are found as a range of texts; a text that sorts inside that range without naming a
+    // day in it is left out, and a day written in another form is still found.
+    void dateRange_keepsToTheDaysTheTextsName_data() {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<Ids>("ids");
+        QTest::newRow("ISO days only") << QStringList{QStringLiteral("2026-02-10"), QStringLiteral("2026-03-01")}
+                                       << Ids{1};
+        QTest::newRow("texts inside the range naming no day in it")
+            << QStringList{QStringLiteral("2026-02-10"), QStringLiteral("2026-02-30"), QStringLiteral("2026-02-1x"),
+                           QStringLiteral("2026-02-28 kväll")}
+            << Ids{1};
+        QTest::newRow("and a day of the range in another form")
+            << QStringList{QStringLiteral("2026-02-10"), QStringLiteral("2026-02-30"), QStringLiteral("2/12/26")}
+            << Ids{1, 3};
+    }
+
+    void dateRange_keepsToTheDaysTheTextsName() {
+        QFETCH(QStringList, texts);
+        QFETCH(Ids, ids);
+        LedgerFixture f;
+        f.open();
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            f.db.sql(QStringLiteral("INSERT INTO Utgift (Id, UtDatum, UtKonto, UtYear, UtMonth, UtSumma, UtPKonto) "
+                                    "VALUES (%1, '%2', '1', 2026, 2, 10000, '4100')")
+                         .arg(i + 1)
+                         .arg(texts[i]));
+        EntryFilter filter;
+        filter.dateFrom = QDate(2026, 2, 1);
+        filter.dateTo = QDate(2026, 2, 28);
+        EntrySearch search(f.session, EntryKind::Expense, filter);
+        QCOMPARE(foundIds(search), ids);
+        QCOMPARE(search.totals().count, ids.size());
+    }
+
     // The income side reads its own columns; a row added after the search was made is found once it forgets.
     void incomeFilter_findsNewRowsAfterForget() {
         LedgerFixture f;

@@ -95,9 +95,41 @@ QString EntrySearch::textCondition(const std::function<QString(QVariant)>& bind)
                                   : QLatin1Char('(') + alternatives.join(QLatin1String(" OR ")) + QLatin1Char(')');
 }
 
+// The days are ISO text; '' (no day) sorts before every day. A text that is its own day in ISO form lies in the
+// range exactly when its day does, so those are found as one range of the date index. A text of another form is
+// looked up by its day; one of them that sorts inside the range without naming a day in it is left out. (Looking
+// every text up by its day walks the index once per day in the range.)
+QString EntrySearch::dateCondition(const std::function<QString(QVariant)>& bind) const {
+    const Columns& c = columnsOf(m_kind);
+    const QString from =
+        m_filter.dateFrom.isValid() ? m_filter.dateFrom.toString(Qt::ISODate) : QStringLiteral("0001-01-01");
+    const QString to = m_filter.dateTo.isValid() ? m_filter.dateTo.toString(Qt::ISODate) : QStringLiteral("9999-12-31");
+    store::Statement others(m_session.database,
+                            QStringLiteral("SELECT EXISTS (SELECT 1 FROM DateTexts WHERE Day BETWEEN ?1 AND ?2 AND "
+                                           "Day IS NOT Text), EXISTS (SELECT 1 FROM DateTexts WHERE Text BETWEEN ?1 "
+                                           "AND ?2 AND Day IS NOT Text)"));
+    others.bindText(1, from);
+    others.bindText(2, to);
+    others.step();
+    const bool othersInRange = others.intValue(0) != 0;
+    const bool othersAmongTexts = others.intValue(1) != 0;
+    const QString first = bind(from);
+    const QString last = bind(to);
+    if (othersInRange)
+        return QStringLiteral("%1 IN (SELECT Text FROM DateTexts WHERE Day BETWEEN %2 AND %3)")
+            .arg(c.date, first, last);
+    QString range = QStringLiteral("%1 BETWEEN %2 AND %3").arg(c.date, first, last);
+    if (othersAmongTexts)
+        range += QStringLiteral(" AND %1 NOT IN (SELECT Text FROM DateTexts WHERE Text BETWEEN %2 AND %3 AND Day IS "
+                                "NOT Text)")
+                     .arg(c.date, first, last);
+    return range;
+}
+
 // The SQL of the filter and its values, read again after every change to the rows: the lists of names and years
 // it was made from may have changed too.
 void EntrySearch::build() {
+    readDates(); // the date condition is made from the days the texts name
     m_built = true;
     m_values.clear();
     const Columns& c = columnsOf(m_kind);
@@ -113,14 +145,8 @@ void EntrySearch::build() {
         parts << QStringLiteral("%1 >= %2").arg(c.amount, bind(QVariant::fromValue<qlonglong>(*m_filter.amountFrom)));
     if (m_filter.amountTo)
         parts << QStringLiteral("%1 <= %2").arg(c.amount, bind(QVariant::fromValue<qlonglong>(*m_filter.amountTo)));
-    if (hasDates(m_filter)) {
-        const QString from = m_filter.dateFrom.isValid() ? m_filter.dateFrom.toString(Qt::ISODate) : QString();
-        const QString to = m_filter.dateTo.isValid() ? m_filter.dateTo.toString(Qt::ISODate) : QString();
-        // The days are ISO text; '' (no day) sorts before every day.
-        parts << QStringLiteral("%1 IN (SELECT Text FROM DateTexts WHERE Day BETWEEN %2 AND %3)")
-                     .arg(c.date, bind(from.isEmpty() ? QStringLiteral("0001-01-01") : from),
-                          bind(to.isEmpty() ? QStringLiteral("9999-12-31") : to));
-    }
+    if (hasDates(m_filter))
+        parts << dateCondition(bind);
     if (m_filter.year != 0)
         parts << QStringLiteral("%1 = %2").arg(c.year, bind(m_filter.year));
     if (m_filter.month != 0) {
@@ -165,6 +191,11 @@ void EntrySearch::readDates() {
         return;
     store::readNewDateTexts(m_session.database, m_session.now().date());
     m_datesRead = true;
+    // A condition made before the days were read is made again.
+    if (m_built) {
+        m_statements.clear();
+        m_built = false;
+    }
 }
 
 QString EntrySearch::sqlOf(Query query) const {

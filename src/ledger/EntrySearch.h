@@ -63,6 +63,7 @@ private:
 
     void build();
     QString textCondition(const std::function<QString(QVariant)>& bind) const;
+    QString dateCondition(const std::function<QString(QVariant)>& bind) const;
     store::Statement& statement(Query query);
     QString sqlOf(Query query) const;
     void bindFilter(store::Statement& statement) const;

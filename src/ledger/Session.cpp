@@ -4,6 +4,7 @@
 #include "store/Backup.h"
 #include "store/RowHistory.h"
 #include "store/Schema.h"
+#include "store/SearchTables.h"
 
 #include <QDir>
 
@@ -34,6 +35,7 @@ void Session::open(const QString& directory) {
         // Only once every table is known to be there: a refused database is left exactly as it was.
         store::upgradeSchema(database);
         store::rowhistory::install(database, recordedTables());
+        readDatesOfNewTexts();
     } catch (const store::Error& e) {
         close();
         throw store::Error(QStringLiteral("Slantvis kan inte öppna sin databas i %1.\n\n%2")
@@ -41,9 +43,20 @@ void Session::open(const QString& directory) {
     }
 }
 
+// The days of the date texts written since the last start, so that the first search by date does not read them
+// (all of them after the file first gets its search tables). A file that cannot be written is searched all the
+// same: the search reads them as it goes.
+void Session::readDatesOfNewTexts() {
+    try {
+        store::readNewDateTexts(database, now().date());
+    } catch (const store::Error&) {
+    }
+}
+
 void Session::reopenTables() {
     store::upgradeSchema(database);
     store::rowhistory::install(database, recordedTables());
+    readDatesOfNewTexts();
     for (store::Table* table : {&konto, &inkomst, &utgift, &kontoplan, &period}) {
         table->close();
         table->open();

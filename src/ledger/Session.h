@@ -94,6 +94,7 @@ signals:
     void changed(ledger::Changes what);
 
 private:
+    void readDatesOfNewTexts();
     const Clock& m_clock;
     store::InstanceLock m_lock;
     QString m_directory;

@@ -222,17 +222,19 @@ const TableStatements& statementsOf(Database& db, const QString& table) {
     return tables.emplace(table, std::move(made)).first->second;
 }
 
-// A key written back is no longer missing.
+// A key written back is no longer missing. The ranges of missing keys are kept apart, so the one that can hold
+// the key is the last to start at or before it: one step down the index, where a search on both bounds walks
+// every range before the key.
 void takeOffMissingKeys(Database& db, const QString& table, std::int64_t rowid) {
     std::int64_t entry = 0;
     std::int64_t from = 0;
     std::int64_t to = 0;
     {
         KeptStatement range(db, QStringLiteral("SELECT rowid, FromKey, ToKey FROM MissingKeys WHERE TableName = ?1 "
-                                               "AND FromKey <= ?2 AND ToKey >= ?2"));
+                                               "AND FromKey <= ?2 ORDER BY FromKey DESC LIMIT 1"));
         range->bindText(1, table);
         range->bindInt(2, rowid);
-        if (!range->step())
+        if (!range->step() || range->intValue(2) < rowid)
             return;
         entry = range->intValue(0);
         from = range->intValue(1);

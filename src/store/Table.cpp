@@ -104,6 +104,10 @@ void Table::first() {
 
 void Table::last() {
     requireOpen();
+    // Already on the last row, and nothing written since that this table did not follow: nothing to read.
+    if (m_state == State::Browse && m_current && m_count && *m_count > 0 && m_positions.isKnown() &&
+        m_positions.keyAt(*m_count - 1) == m_current->rowid && cacheIsCurrent())
+        return;
     if (!moveTo(m_queries.last()) && m_current)
         setCurrent(std::nullopt);
 }

@@ -66,13 +66,20 @@ Result<> addEntry(Session& session, const NewEntry& entry) {
     if (amountRefusal != Refusal::None)
         return Result<>::refused(amountRefusal);
     const Amount amount = entry.amount.amount;
-    if (!locateAccount(session, entry.accountKey))
+    // The account cursor goes to the account and, once its balance is written, to the last account: the views
+    // follow it there once.
+    store::Table::CursorHold hold(session.konto);
+    if (!locateAccount(session, entry.accountKey)) {
+        hold.release();
         return Result<>::refused(Refusal::AccountGone);
+    }
     const Amount old = session.konto.asAmount(u"Ksumma");
     const std::optional<Amount> balance =
         income ? store::checkedSum(old, amount) : store::checkedDifference(old, amount);
-    if (!balance)
+    if (!balance) {
+        hold.release();
         return Result<>::refused(Refusal::WouldOverflow);
+    }
 
     const bool writesRow = income || entry.category != kNoExpenseRowCategory;
     store::Transaction transaction(session.database);
@@ -91,6 +98,7 @@ Result<> addEntry(Session& session, const NewEntry& entry) {
         session.utgift.last();
     session.announce(writesRow ? Changes(Change::Balances) | Change::Entries : Changes(Change::Balances));
     reads.commit();
+    hold.release();
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "store/Table.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace store {
 
@@ -83,7 +84,7 @@ void Table::setCurrent(std::optional<Row> row) {
     const bool same = row && m_current && row->rowid == m_current->rowid && row->values == m_current->values;
     m_current = std::move(row);
     if (!same)
-        emit cursorMoved();
+        tellCursorMoved();
 }
 
 std::int64_t Table::recordCount() {
@@ -283,7 +284,7 @@ void Table::post() {
     m_buffer.clear();
     m_state = State::Browse;
     announce(change.first, change.second);
-    emit cursorMoved();
+    tellCursorMoved();
 }
 
 void Table::postUnfollowed() {
@@ -347,7 +348,7 @@ void Table::deleteCurrent() {
         announce(Change::Removed, position);
     else
         announce(Change::Any, 0);
-    emit cursorMoved();
+    tellCursorMoved();
 }
 
 // Nothing written since the count and order were read: they are kept (a million keys are not read again), and
@@ -364,7 +365,7 @@ void Table::refresh() {
         first();
     if (!unchanged)
         emit rowsChanged();
-    emit cursorMoved();
+    tellCursorMoved();
 }
 
 void Table::followWrites(bool followed, const std::vector<std::int64_t>& added,
@@ -391,7 +392,7 @@ void Table::followWrites(bool followed, const std::vector<std::int64_t>& added,
     if (!reloadCurrent())
         first();
     emit rowsChanged();
-    emit cursorMoved();
+    tellCursorMoved();
 }
 
 void Table::transactionBegins() {
@@ -413,6 +414,35 @@ void Table::rolledBack() {
 
 // Runs from the event loop, where no exception may go: a view that cannot read its rows now reads them at the
 // table's next change.
+void Table::tellCursorMoved() {
+    if (m_cursorHolds > 0)
+        m_cursorMovedWhileHeld = true;
+    else
+        emit cursorMoved();
+}
+
+Table::CursorHold::CursorHold(Table& table) : m_table(&table) {
+    ++m_table->m_cursorHolds;
+}
+
+void Table::CursorHold::release() {
+    Table* table = std::exchange(m_table, nullptr);
+    if (!table || --table->m_cursorHolds > 0 || !table->m_cursorMovedWhileHeld)
+        return;
+    table->m_cursorMovedWhileHeld = false;
+    emit table->cursorMoved();
+}
+
+Table::CursorHold::~CursorHold() {
+    if (!m_table || --m_table->m_cursorHolds > 0 || !m_table->m_cursorMovedWhileHeld)
+        return;
+    m_table->m_cursorMovedWhileHeld = false;
+    if (!m_table->m_tellPending) {
+        m_table->m_tellPending = true;
+        QMetaObject::invokeMethod(m_table, &Table::tellAfterRollback, Qt::QueuedConnection);
+    }
+}
+
 void Table::tellAfterRollback() {
     m_tellPending = false;
     if (!m_open)

@@ -113,6 +113,20 @@ public:
     // Text of a stored value as the user sees it: amounts as plain decimal text, dates in the short format.
     QString displayText(int field, const QVariant& stored) const { return m_fields.text(field, stored); }
 
+    // Holds back cursorMoved while an operation moves the cursor from row to row: the views follow once, when
+    // release() ends the last hold. A hold that ends by an exception tells them from the event loop instead.
+    class CursorHold final {
+    public:
+        explicit CursorHold(Table& table);
+        ~CursorHold();
+        CursorHold(const CursorHold&) = delete;
+        CursorHold& operator=(const CursorHold&) = delete;
+        void release();
+
+    private:
+        Table* m_table;
+    };
+
 signals:
     void cursorMoved();
     // Any change to the rows: a grid reads them all again.
@@ -139,6 +153,7 @@ private:
     enum class Change { Any, Inserted, Removed, Updated };
     void announce(Change change, std::int64_t position);
     void tellAfterRollback();
+    void tellCursorMoved();
 
     Database& m_db;
     QString m_name;
@@ -150,6 +165,8 @@ private:
     std::optional<Row> m_current;
     std::optional<Row> m_beforeTransaction;
     bool m_tellPending = false;
+    int m_cursorHolds = 0;
+    bool m_cursorMovedWhileHeld = false;
     std::vector<QVariant> m_buffer;
     State m_state = State::Browse;
     std::optional<std::int64_t> m_count;

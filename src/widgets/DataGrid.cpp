@@ -372,6 +372,14 @@ void DataGrid::windowScrolled(int value) {
 
 // Moves the window to start at table position `offset`, keeping the view on the same rows where it can;
 // false when it stays where it is.
+// The view asks at every move of its current cell whether to open an editor; a grid that never edits (and has
+// no persistent editors) answers at once.
+bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (trigger == QAbstractItemView::CurrentChanged && editTriggers() == QAbstractItemView::NoEditTriggers)
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
 bool DataGrid::moveWindow(qint64 offset) {
     const qint64 shift = m_model->shiftTo(offset);
     if (shift == 0)

@@ -104,14 +104,15 @@ Result<> transfer(Session& session, const Transfer& move) {
 
 namespace {
 
-// Adds the balances read by `query` (the kind letter, then the balance) into the summary's totals.
+// Adds the balances read by `query` (whether the account is a liability, then the balance) into the summary's
+// totals.
 void addTotals(store::KeptStatement& query, AccountList& list) {
     Amount assets = 0;
     Amount liabilities = 0;
     bool assetsFit = true;
     bool liabilitiesFit = true;
     while (query->step()) {
-        const bool liability = query->textValue(0) == QLatin1String("K");
+        const bool liability = query->intValue(0) != 0;
         Amount& total = liability ? liabilities : assets;
         bool& fits = liability ? liabilitiesFit : assetsFit;
         const std::optional<Amount> sum = store::checkedSum(total, query->intValue(1));
@@ -138,7 +139,9 @@ AccountList accountList(Session& session) {
 
 void readTotals(Session& session, AccountList& list) {
     // Summed in the table's order, as a pass over it adds them.
-    store::KeptStatement balances(session.database, QStringLiteral("SELECT Kdebit, Ksumma FROM Konto2 ORDER BY Konto"));
+    // The kind letter is compared in SQL, as text whatever its stored type: no text is made per account.
+    store::KeptStatement balances(
+        session.database, QStringLiteral("SELECT CAST(Kdebit AS TEXT) = 'K', Ksumma FROM Konto2 ORDER BY Konto"));
     addTotals(balances, list);
     session.konto.last();
 }

@@ -125,6 +125,10 @@ std::optional<Skip> bookCurrent(Session& session, const QDateTime& now, bool* bo
 BookingReport bookDueRecurring(Session& session, const QDateTime& now) {
     BookingReport report;
     store::Table& period = session.period;
+    // The cursors go from row to row for every booking: the views follow them once, to where they end.
+    store::Table::CursorHold heldPeriod(period);
+    store::Table::CursorHold heldAccount(session.konto);
+    store::Table::CursorHold heldExpense(session.utgift);
     period.first();
     const auto skip = [&](qint64 id, const Skip& why) {
         const QString name = period.moveToRowId(id) ? period.asText(u"PeriodNamn") : QString();
@@ -157,6 +161,9 @@ BookingReport bookDueRecurring(Session& session, const QDateTime& now) {
     }
     period.last();
     period.refresh();
+    heldExpense.release();
+    heldAccount.release();
+    heldPeriod.release();
     if (report.booked > 0)
         session.announce(Changes(Change::Balances) | Change::Entries | Change::Recurring);
     return report;

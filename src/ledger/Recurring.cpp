@@ -102,13 +102,13 @@ std::optional<Skip> bookCurrent(Session& session, const QDateTime& now, bool* bo
     if (!balance)
         return Skip{SkipReason::WouldOverflow,
                     QStringLiteral("kontots saldo skulle bli större än vad programmet kan lagra.")};
-    UndoRecording recording(
-        session, QStringLiteral("återkommande utgift %1 %2, %3")
-                     .arg(period.asText(u"PeriodNamn"), store::money2(amount), period.asText(u"PeriodNext")));
+    // The due date as the user reads it: the entry row's date, and the change's name.
+    const QString dueText = period.asText(u"PeriodNext");
+    UndoRecording recording(session, QStringLiteral("återkommande utgift %1 %2, %3")
+                                         .arg(period.asText(u"PeriodNamn"), store::money2(amount), dueText));
     if (category != kNoExpenseRowCategory)
-        writeEntryRow(
-            session, EntryKind::Expense,
-            {period.asText(u"PeriodNext"), account, {due.date().year(), due.date().month()}, amount, category});
+        writeEntryRow(session, EntryKind::Expense,
+                      {dueText, account, {due.date().year(), due.date().month()}, amount, category});
     session.konto.edit();
     session.konto.setAmount(u"Ksumma", *balance);
     session.konto.post();

@@ -11,6 +11,7 @@
 #include <QtTest>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <sqlite3.h>
@@ -104,6 +105,8 @@ private slots:
     void keptRowCount_followsEveryWriteAndIsRebuiltWhenLost();
     void positions_followKeysAroundDeletedRows();
     void failingSecondPost_leavesNothingOfFirst();
+    void rowWrittenInPlace_holdsWhatAFreshReadGives_data();
+    void rowWrittenInPlace_holdsWhatAFreshReadGives();
     void grid_showsTableAfterEachWrite_data();
     void grid_showsTableAfterEachWrite();
     void failureReason_swedishAloneForCommonFailures_data();
@@ -383,6 +386,55 @@ void StoreTest::setTextBadValue_throwsNamingValueAndFieldAndCancels() {
     QVERIFY_THROWS_EXCEPTION(store::Error, s.inkomst.setText(u"InYear", QStringLiteral("tjugo")));
     QCOMPARE(s.inkomst.state(), store::Table::State::Browse);
     QCOMPARE(s.count(QStringLiteral("Inkomst")), 0);
+}
+
+using Write = std::function<void(store::Table&)>;
+Q_DECLARE_METATYPE(Write)
+
+void StoreTest::rowWrittenInPlace_holdsWhatAFreshReadGives_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<Write>("write");
+    QTest::addColumn<int>("storedType");
+    QTest::newRow("integer into an integer column")
+        << QStringLiteral("I") << Write([](store::Table& t) { t.setInteger(u"I", 7); }) << int(QMetaType::LongLong);
+    QTest::newRow("amount into an amount column")
+        << QStringLiteral("A") << Write([](store::Table& t) { t.setAmount(u"A", 12345); }) << int(QMetaType::LongLong);
+    QTest::newRow("integer into a date column kept as text")
+        << QStringLiteral("D") << Write([](store::Table& t) { t.setInteger(u"D", 20260301); })
+        << int(QMetaType::QString);
+    QTest::newRow("amount into an amount column of real numbers")
+        << QStringLiteral("M") << Write([](store::Table& t) { t.setAmount(u"M", 12345); }) << int(QMetaType::Double);
+    QTest::newRow("number text into a numeric column")
+        << QStringLiteral("N") << Write([](store::Table& t) { t.setText(u"N", QStringLiteral("7")); })
+        << int(QMetaType::LongLong);
+    QTest::newRow("text into a column of no type")
+        << QStringLiteral("X") << Write([](store::Table& t) { t.setText(u"X", QStringLiteral("7")); })
+        << int(QMetaType::QString);
+}
+
+// What the cursor holds after a write is what reading the row again gives, in value and type, whatever the
+// column makes of the value written.
+void StoreTest::rowWrittenInPlace_holdsWhatAFreshReadGives() {
+    QFETCH(QString, field);
+    QFETCH(Write, write);
+    QFETCH(int, storedType);
+    Store s;
+    s.sql(QStringLiteral("CREATE TABLE Mixed (Id INTEGER PRIMARY KEY, I INTEGER, A AMOUNT INTEGER, D DATE TEXT, "
+                         "M AMOUNT REAL, N NUMERIC, X)"));
+    s.sql(QStringLiteral("INSERT INTO Mixed (I, A, D, M, N, X) VALUES (1, 1, '2026-01-01', 1.5, 1, 'x')"));
+    store::Table mixed(s.db, QStringLiteral("Mixed"), QStringLiteral("Id"));
+    mixed.open();
+    mixed.edit();
+    write(mixed);
+    mixed.post();
+    store::Table fresh(s.db, QStringLiteral("Mixed"), QStringLiteral("Id"));
+    fresh.open();
+    for (int i = 0; i < fresh.fieldCount(); ++i) {
+        const QString name = fresh.fieldName(i);
+        QCOMPARE(mixed.value(name).typeId(), fresh.value(name).typeId());
+        QCOMPARE(mixed.value(name), fresh.value(name));
+    }
+    QCOMPARE(fresh.value(field).typeId(), storedType);
 }
 
 void StoreTest::post_survivesProcessRestart() {

@@ -275,6 +275,10 @@ std::int64_t Database::totalChanges() const {
     return m_db ? sqlite3_total_changes64(m_db) : 0;
 }
 
+std::int64_t Database::lastChanges() const {
+    return m_db ? sqlite3_changes64(m_db) : 0;
+}
+
 void Database::noteTableWrite(std::int64_t totalBefore) {
     m_tableWrites += totalChanges() - totalBefore;
 }

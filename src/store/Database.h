@@ -59,6 +59,8 @@ public:
     std::int64_t changesBesideTables() const;
     // Rows written through this connection so far, triggers included.
     std::int64_t totalChanges() const;
+    // Rows the last finished statement wrote itself, its triggers left out.
+    std::int64_t lastChanges() const;
     // A Table reports the rows its last statement wrote (with what its triggers wrote): the total before it.
     void noteTableWrite(std::int64_t totalBefore);
 

@@ -20,8 +20,11 @@ void Table::open() {
     close();
     if (!m_db.isOpen() || !m_db.tableExists(m_name))
         throw Error(QStringLiteral("Tabellen %1 finns inte i databasen i %2.").arg(m_name, m_db.directory()));
-    for (const auto& [field, type] : m_queries.declaredFields())
+    m_keepsIntegers.clear();
+    for (const auto& [field, type] : m_queries.declaredFields()) {
         m_fields.add(field, FieldCodec::kindOf(type, field.compare(m_keyColumn, Qt::CaseInsensitive) == 0));
+        m_keepsIntegers.push_back(keepsIntegers(type));
+    }
     if (!m_keyColumn.isEmpty() && !hasField(m_keyColumn))
         throw Error(QStringLiteral("Tabellen %1 saknar fältet %2.").arg(m_name, m_keyColumn));
     if (!m_orderColumn.isEmpty() && !hasField(m_orderColumn))
@@ -252,6 +255,7 @@ void Table::post() {
     const bool cacheWasCurrent = cacheIsCurrent();
     const std::int64_t position = m_state == State::Edit && cacheWasCurrent ? currentRow() : -1;
     std::pair<Change, std::int64_t> change{Change::Any, 0};
+    bool readBack = true;
     try {
         m_db.beforeWrite(m_name);
         if (m_state == State::Insert) {
@@ -264,7 +268,8 @@ void Table::post() {
                 change = {Change::Inserted, countBefore};
             m_current = Row{rowid, m_buffer};
         } else {
-            m_queries.update(m_current->rowid, m_buffer);
+            const bool found = m_queries.update(m_current->rowid, m_buffer);
+            readBack = !found || !readsBackAsWritten(m_current->values, m_buffer);
             const int orderField = m_orderColumn.isEmpty() ? -1 : fieldIndex(m_orderColumn);
             const bool keepsPlace = orderField < 0 || m_current->values[static_cast<size_t>(orderField)] ==
                                                           m_buffer[static_cast<size_t>(orderField)];
@@ -279,12 +284,39 @@ void Table::post() {
         cancel();
         throw;
     }
-    reloadCurrent();
+    if (readBack)
+        reloadCurrent();
     m_pages.clear();
     m_buffer.clear();
     m_state = State::Browse;
     announce(change.first, change.second);
     tellCursorMoved();
+}
+
+// SQLite stores an integer as an integer in every column but one whose declared type gives it text or real
+// affinity.
+bool Table::keepsIntegers(const QString& declaredType) {
+    const QString type = declaredType.toUpper();
+    if (type.contains(QLatin1String("INT")))
+        return true;
+    for (const char* other : {"CHAR", "CLOB", "TEXT", "REAL", "FLOA", "DOUB"}) {
+        if (type.contains(QLatin1String(other)))
+            return false;
+    }
+    return true;
+}
+
+// A row written in place reads back exactly as written when each value that changed is an integer in a column
+// that keeps integers: the read after the write is then left out. (The program's triggers never write the row
+// they fire on.)
+bool Table::readsBackAsWritten(const std::vector<QVariant>& before, const std::vector<QVariant>& written) const {
+    for (size_t i = 0; i < written.size(); ++i) {
+        if (written[i].typeId() == before[i].typeId() && written[i] == before[i])
+            continue;
+        if (written[i].typeId() != QMetaType::LongLong || i >= m_keepsIntegers.size() || !m_keepsIntegers[i])
+            return false;
+    }
+    return true;
 }
 
 void Table::postUnfollowed() {

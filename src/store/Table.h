@@ -154,6 +154,8 @@ private:
     void announce(Change change, std::int64_t position);
     void tellAfterRollback();
     void tellCursorMoved();
+    static bool keepsIntegers(const QString& declaredType);
+    bool readsBackAsWritten(const std::vector<QVariant>& before, const std::vector<QVariant>& written) const;
 
     Database& m_db;
     QString m_name;
@@ -161,6 +163,7 @@ private:
     QString m_orderColumn;
     bool m_open = false;
     FieldCodec m_fields;
+    std::vector<bool> m_keepsIntegers; // per field: an integer written reads back as an integer
     TableQueries m_queries;
     std::optional<Row> m_current;
     std::optional<Row> m_beforeTransaction;

@@ -249,7 +249,7 @@ std::int64_t TableQueries::insert(const std::vector<QVariant>& values) {
     return m_db.lastInsertRowId();
 }
 
-void TableQueries::update(std::int64_t rowid, const std::vector<QVariant>& values) {
+bool TableQueries::update(std::int64_t rowid, const std::vector<QVariant>& values) {
     Statement& update = kept(Query::Update, [&] {
         QStringList assignments;
         for (const FieldCodec::Field& field : m_fields.fields()) {
@@ -266,6 +266,7 @@ void TableQueries::update(std::int64_t rowid, const std::vector<QVariant>& value
         written += m_fields.kind(i) != FieldKind::Key ? 1 : 0;
     update.bindInt(written + 1, rowid);
     write(update);
+    return m_db.lastChanges() == 1;
 }
 
 void TableQueries::remove(std::int64_t rowid) {

@@ -48,7 +48,8 @@ public:
 
     // The table's own writes of every field but the key, noted to the database as such (see noteTableWrite).
     std::int64_t insert(const std::vector<QVariant>& values);
-    void update(std::int64_t rowid, const std::vector<QVariant>& values);
+    // False when no row has the key (any more).
+    bool update(std::int64_t rowid, const std::vector<QVariant>& values);
     void remove(std::int64_t rowid);
 
 private:

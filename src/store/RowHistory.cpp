@@ -52,7 +52,7 @@ void appendValue(QByteArray& image, sqlite3_value* value) {
 
 void rowImageFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
     QByteArray image;
-    image.reserve(argc * 16);
+    image.reserve(static_cast<qsizetype>(argc) * 16);
     for (int i = 0; i < argc; ++i)
         appendValue(image, argv[i]);
     sqlite3_result_blob(context, image.constData(), static_cast<int>(image.size()), SQLITE_TRANSIENT);

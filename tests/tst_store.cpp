@@ -105,8 +105,8 @@ private slots:
     void keptRowCount_followsEveryWriteAndIsRebuiltWhenLost();
     void positions_followKeysAroundDeletedRows();
     void failingSecondPost_leavesNothingOfFirst();
-    void rowWrittenInPlace_holdsWhatAFreshReadGives_data();
-    void rowWrittenInPlace_holdsWhatAFreshReadGives();
+    void rowWritten_holdsWhatAFreshReadGives_data();
+    void rowWritten_holdsWhatAFreshReadGives();
     void grid_showsTableAfterEachWrite_data();
     void grid_showsTableAfterEachWrite();
     void failureReason_swedishAloneForCommonFailures_data();
@@ -391,44 +391,66 @@ void StoreTest::setTextBadValue_throwsNamingValueAndFieldAndCancels() {
 using Write = std::function<void(store::Table&)>;
 Q_DECLARE_METATYPE(Write)
 
-void StoreTest::rowWrittenInPlace_holdsWhatAFreshReadGives_data() {
+void StoreTest::rowWritten_holdsWhatAFreshReadGives_data() {
+    QTest::addColumn<bool>("newRow");
     QTest::addColumn<QString>("field");
     QTest::addColumn<Write>("write");
     QTest::addColumn<int>("storedType");
-    QTest::newRow("integer into an integer column")
-        << QStringLiteral("I") << Write([](store::Table& t) { t.setInteger(u"I", 7); }) << int(QMetaType::LongLong);
-    QTest::newRow("amount into an amount column")
-        << QStringLiteral("A") << Write([](store::Table& t) { t.setAmount(u"A", 12345); }) << int(QMetaType::LongLong);
-    QTest::newRow("integer into a date column kept as text")
-        << QStringLiteral("D") << Write([](store::Table& t) { t.setInteger(u"D", 20260301); })
-        << int(QMetaType::QString);
-    QTest::newRow("amount into an amount column of real numbers")
-        << QStringLiteral("M") << Write([](store::Table& t) { t.setAmount(u"M", 12345); }) << int(QMetaType::Double);
-    QTest::newRow("number text into a numeric column")
-        << QStringLiteral("N") << Write([](store::Table& t) { t.setText(u"N", QStringLiteral("7")); })
-        << int(QMetaType::LongLong);
-    QTest::newRow("text into a column of no type")
-        << QStringLiteral("X") << Write([](store::Table& t) { t.setText(u"X", QStringLiteral("7")); })
-        << int(QMetaType::QString);
+    for (const bool newRow : {false, true}) {
+        const char* row = newRow ? "new row" : "row in place";
+        const auto name = [row](const char* what) { return QByteArray(row) + ": " + what; };
+        QTest::newRow(name("integer into an integer column"))
+            << newRow << QStringLiteral("I") << Write([](store::Table& t) { t.setInteger(u"I", 7); })
+            << int(QMetaType::LongLong);
+        QTest::newRow(name("amount into an amount column"))
+            << newRow << QStringLiteral("A") << Write([](store::Table& t) { t.setAmount(u"A", 12345); })
+            << int(QMetaType::LongLong);
+        QTest::newRow(name("integer into a date column kept as text"))
+            << newRow << QStringLiteral("D") << Write([](store::Table& t) { t.setInteger(u"D", 20260301); })
+            << int(QMetaType::QString);
+        QTest::newRow(name("date into a date column kept as text"))
+            << newRow << QStringLiteral("D")
+            << Write([](store::Table& t) { t.setDateTime(u"D", QDateTime(QDate(2026, 3, 1), QTime())); })
+            << int(QMetaType::QString);
+        QTest::newRow(name("amount into an amount column of real numbers"))
+            << newRow << QStringLiteral("M") << Write([](store::Table& t) { t.setAmount(u"M", 12345); })
+            << int(QMetaType::Double);
+        QTest::newRow(name("number text into a numeric column"))
+            << newRow << QStringLiteral("N") << Write([](store::Table& t) { t.setText(u"N", QStringLiteral("7")); })
+            << int(QMetaType::LongLong);
+        QTest::newRow(name("number text into a text column"))
+            << newRow << QStringLiteral("T") << Write([](store::Table& t) { t.setText(u"T", QStringLiteral("07")); })
+            << int(QMetaType::QString);
+        QTest::newRow(name("text into a column of no type"))
+            << newRow << QStringLiteral("X") << Write([](store::Table& t) { t.setText(u"X", QStringLiteral("7")); })
+            << int(QMetaType::QString);
+    }
 }
 
 // What the cursor holds after a write is what reading the row again gives, in value and type, whatever the
-// column makes of the value written.
-void StoreTest::rowWrittenInPlace_holdsWhatAFreshReadGives() {
+// column makes of the value written; a new row's key included.
+void StoreTest::rowWritten_holdsWhatAFreshReadGives() {
+    QFETCH(bool, newRow);
     QFETCH(QString, field);
     QFETCH(Write, write);
     QFETCH(int, storedType);
     Store s;
     s.sql(QStringLiteral("CREATE TABLE Mixed (Id INTEGER PRIMARY KEY, I INTEGER, A AMOUNT INTEGER, D DATE TEXT, "
-                         "M AMOUNT REAL, N NUMERIC, X)"));
-    s.sql(QStringLiteral("INSERT INTO Mixed (I, A, D, M, N, X) VALUES (1, 1, '2026-01-01', 1.5, 1, 'x')"));
+                         "M AMOUNT REAL, N NUMERIC, T TEXT, X)"));
+    s.sql(QStringLiteral("INSERT INTO Mixed (I, A, D, M, N, T, X) VALUES (1, 1, '2026-01-01', 1.5, 1, 'å', 'x')"));
     store::Table mixed(s.db, QStringLiteral("Mixed"), QStringLiteral("Id"));
     mixed.open();
-    mixed.edit();
+    if (newRow) {
+        mixed.append();
+        mixed.setText(u"T", QStringLiteral("ny rad ✓"));
+    } else {
+        mixed.edit();
+    }
     write(mixed);
     mixed.post();
     store::Table fresh(s.db, QStringLiteral("Mixed"), QStringLiteral("Id"));
     fresh.open();
+    QVERIFY(fresh.moveToRowId(mixed.currentRowId()));
     for (int i = 0; i < fresh.fieldCount(); ++i) {
         const QString name = fresh.fieldName(i);
         QCOMPARE(mixed.value(name).typeId(), fresh.value(name).typeId());

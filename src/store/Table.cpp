@@ -20,10 +20,10 @@ void Table::open() {
     close();
     if (!m_db.isOpen() || !m_db.tableExists(m_name))
         throw Error(QStringLiteral("Tabellen %1 finns inte i databasen i %2.").arg(m_name, m_db.directory()));
-    m_keepsIntegers.clear();
+    m_keeps.clear();
     for (const auto& [field, type] : m_queries.declaredFields()) {
         m_fields.add(field, FieldCodec::kindOf(type, field.compare(m_keyColumn, Qt::CaseInsensitive) == 0));
-        m_keepsIntegers.push_back(keepsIntegers(type));
+        m_keeps.push_back(keepsOf(type));
     }
     if (!m_keyColumn.isEmpty() && !hasField(m_keyColumn))
         throw Error(QStringLiteral("Tabellen %1 saknar fältet %2.").arg(m_name, m_keyColumn));
@@ -266,7 +266,10 @@ void Table::post() {
                 ++*m_count;
             if (m_positions.added(rowid) && countKnown && cacheWasCurrent)
                 change = {Change::Inserted, countBefore};
+            readBack = !readsBackAsWritten({}, m_buffer);
             m_current = Row{rowid, m_buffer};
+            if (!readBack && !m_keyColumn.isEmpty())
+                m_current->values[static_cast<size_t>(fieldIndex(m_keyColumn))] = QVariant::fromValue<qlonglong>(rowid);
         } else {
             const bool found = m_queries.update(m_current->rowid, m_buffer);
             readBack = !found || !readsBackAsWritten(m_current->values, m_buffer);
@@ -293,28 +296,41 @@ void Table::post() {
     tellCursorMoved();
 }
 
-// SQLite stores an integer as an integer in every column but one whose declared type gives it text or real
-// affinity.
-bool Table::keepsIntegers(const QString& declaredType) {
+// What a column keeps as written, by SQLite's rules for its declared type: an integer stays an integer except in a
+// column of text or real numbers; a text stays a text in a column of text or of no type.
+Table::Keeps Table::keepsOf(const QString& declaredType) {
     const QString type = declaredType.toUpper();
-    if (type.contains(QLatin1String("INT")))
-        return true;
-    for (const char* other : {"CHAR", "CLOB", "TEXT", "REAL", "FLOA", "DOUB"}) {
-        if (type.contains(QLatin1String(other)))
-            return false;
-    }
-    return true;
+    const auto has = [&type](const char* part) { return type.contains(QLatin1String(part)); };
+    if (has("INT"))
+        return {true, false};
+    if (has("CHAR") || has("CLOB") || has("TEXT"))
+        return {false, true};
+    if (has("REAL") || has("FLOA") || has("DOUB"))
+        return {false, false};
+    if (type.isEmpty() || has("BLOB"))
+        return {true, true};
+    return {true, false}; // numeric: a text that reads as a number is kept as one
 }
 
-// A row written in place reads back exactly as written when each value that changed is an integer in a column
-// that keeps integers: the read after the write is then left out. (The program's triggers never write the row
-// they fire on.)
+// A row written reads back exactly as written when each value that changed (every value of a new row) is NULL, an
+// integer in a column that keeps integers or a text in a column that keeps texts: the read after the write is then
+// left out. A new row's key is the rowid it was given. (The program's triggers never write the row they fire on.)
 bool Table::readsBackAsWritten(const std::vector<QVariant>& before, const std::vector<QVariant>& written) const {
     for (size_t i = 0; i < written.size(); ++i) {
-        if (written[i].typeId() == before[i].typeId() && written[i] == before[i])
+        const QVariant& value = written[i];
+        if (i < before.size() && value.typeId() == before[i].typeId() && value == before[i])
             continue;
-        if (written[i].typeId() != QMetaType::LongLong || i >= m_keepsIntegers.size() || !m_keepsIntegers[i])
-            return false;
+        if (before.empty() && m_fields.kind(static_cast<int>(i)) == FieldKind::Key)
+            continue;
+        if (!value.isValid())
+            continue;
+        const Keeps keeps = i < m_keeps.size() ? m_keeps[i] : Keeps{};
+        if (value.typeId() == QMetaType::LongLong && keeps.integers)
+            continue;
+        if (value.typeId() == QMetaType::QString && keeps.texts && !value.toString().isNull() &&
+            value.toString().isValidUtf16())
+            continue;
+        return false;
     }
     return true;
 }

@@ -154,7 +154,11 @@ private:
     void announce(Change change, std::int64_t position);
     void tellAfterRollback();
     void tellCursorMoved();
-    static bool keepsIntegers(const QString& declaredType);
+    struct Keeps {
+        bool integers = false;
+        bool texts = false;
+    };
+    static Keeps keepsOf(const QString& declaredType);
     bool readsBackAsWritten(const std::vector<QVariant>& before, const std::vector<QVariant>& written) const;
 
     Database& m_db;
@@ -163,7 +167,7 @@ private:
     QString m_orderColumn;
     bool m_open = false;
     FieldCodec m_fields;
-    std::vector<bool> m_keepsIntegers; // per field: an integer written reads back as an integer
+    std::vector<Keeps> m_keeps; // per field: what is read back as it was written
     TableQueries m_queries;
     std::optional<Row> m_current;
     std::optional<Row> m_beforeTransaction;

@@ -327,9 +327,11 @@ bool Table::readsBackAsWritten(const std::vector<QVariant>& before, const std::v
         const Keeps keeps = i < m_keeps.size() ? m_keeps[i] : Keeps{};
         if (value.typeId() == QMetaType::LongLong && keeps.integers)
             continue;
-        if (value.typeId() == QMetaType::QString && keeps.texts && !value.toString().isNull() &&
-            value.toString().isValidUtf16())
-            continue;
+        if (value.typeId() == QMetaType::QString && keeps.texts) {
+            const QString text = value.toString();
+            if (!text.isNull() && text.isValidUtf16())
+                continue;
+        }
         return false;
     }
     return true;
@@ -454,19 +456,30 @@ void Table::rolledBack() {
     invalidate();
     m_current = std::move(m_beforeTransaction);
     m_beforeTransaction.reset();
+    tellLater();
+}
+
+// The views are told from the event loop, once however often this is asked before it runs.
+void Table::tellLater() {
     if (m_tellPending)
         return;
     m_tellPending = true;
     QMetaObject::invokeMethod(this, &Table::tellAfterRollback, Qt::QueuedConnection);
 }
 
-// Runs from the event loop, where no exception may go: a view that cannot read its rows now reads them at the
-// table's next change.
 void Table::tellCursorMoved() {
     if (m_cursorHolds > 0)
         m_cursorMovedWhileHeld = true;
     else
         emit cursorMoved();
+}
+
+// Ends one hold: true when it was the last one and the cursor moved while held.
+bool Table::endCursorHold() {
+    if (--m_cursorHolds > 0 || !m_cursorMovedWhileHeld)
+        return false;
+    m_cursorMovedWhileHeld = false;
+    return true;
 }
 
 Table::CursorHold::CursorHold(Table& table) : m_table(&table) {
@@ -475,22 +488,17 @@ Table::CursorHold::CursorHold(Table& table) : m_table(&table) {
 
 void Table::CursorHold::release() {
     Table* table = std::exchange(m_table, nullptr);
-    if (!table || --table->m_cursorHolds > 0 || !table->m_cursorMovedWhileHeld)
-        return;
-    table->m_cursorMovedWhileHeld = false;
-    emit table->cursorMoved();
+    if (table && table->endCursorHold())
+        emit table->cursorMoved();
 }
 
 Table::CursorHold::~CursorHold() {
-    if (!m_table || --m_table->m_cursorHolds > 0 || !m_table->m_cursorMovedWhileHeld)
-        return;
-    m_table->m_cursorMovedWhileHeld = false;
-    if (!m_table->m_tellPending) {
-        m_table->m_tellPending = true;
-        QMetaObject::invokeMethod(m_table, &Table::tellAfterRollback, Qt::QueuedConnection);
-    }
+    if (m_table && m_table->endCursorHold())
+        m_table->tellLater();
 }
 
+// Runs from the event loop, where no exception may go: a view that cannot read its rows now reads them at the
+// table's next change.
 void Table::tellAfterRollback() {
     m_tellPending = false;
     if (!m_open)

@@ -153,7 +153,9 @@ private:
     enum class Change { Any, Inserted, Removed, Updated };
     void announce(Change change, std::int64_t position);
     void tellAfterRollback();
+    void tellLater();
     void tellCursorMoved();
+    bool endCursorHold();
     struct Keeps {
         bool integers = false;
         bool texts = false;

@@ -370,8 +370,6 @@ void DataGrid::windowScrolled(int value) {
         showCurrent();
 }
 
-// Moves the window to start at table position `offset`, keeping the view on the same rows where it can;
-// false when it stays where it is.
 // The view asks at every move of its current cell whether to open an editor; a grid that never edits (and has
 // no persistent editors) answers at once.
 bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
@@ -380,6 +378,8 @@ bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
     return QTableView::edit(index, trigger, event);
 }
 
+// Moves the window to start at table position `offset`, keeping the view on the same rows where it can;
+// false when it stays where it is.
 bool DataGrid::moveWindow(qint64 offset) {
     const qint64 shift = m_model->shiftTo(offset);
     if (shift == 0)

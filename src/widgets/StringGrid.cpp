@@ -58,7 +58,10 @@ void StringGridModel::setText(int column, int row, const QString& text) {
         return;
     if (row >= m_rows)
         setRows(row + 1);
-    m_texts[static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(column)] = text;
+    QString& cell = m_texts[static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(column)];
+    if (cell == text)
+        return; // the views show it already
+    cell = text;
     if (m_batch == 0)
         emit dataChanged(index(row, column), index(row, column));
 }

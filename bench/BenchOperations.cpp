@@ -907,67 +907,116 @@ int runSuite(const QString& workDirectory, const QString& only) {
             child<MoneyEdit>(f, "InAdvMoneyEdit1")->setText(QStringLiteral("123,45"));
         };
         const auto lastExpense = [&] { p.utgift.last(); };
-        // The references: the same row written or removed and the same balance changed, as one plain transaction.
-        const auto plain = [&](const QString& row, const QString& balance) {
-            return [&p, row, balance] {
-                store::Transaction transaction(p.database);
-                plainQuery(p.database, row);
-                plainQuery(p.database, balance);
+        // The references: the same entry row written or removed (the newest row of `table`) and the same balance
+        // changed, as one plain transaction. As the program stores every change with its entry in the undo log, in
+        // the same transaction, the reference does too: the images of both rows before and after, packed as a
+        // change keeps them. That entry is taken out again after the timing. A second reference leaves it out.
+        const auto plain = [&](const QString& table, const QString& row, const QString& balance, bool logged) {
+            return [&p, table, row, balance, logged] {
+                store::Database& db = p.database;
+                store::Transaction transaction(db);
+                const bool removes = row.startsWith(QLatin1String("DELETE"));
+                std::int64_t key = 0;
+                if (removes) {
+                    store::Statement newest(db, QStringLiteral("SELECT MAX(Id) FROM %1").arg(table));
+                    newest.step();
+                    key = newest.intValue(0);
+                }
+                const QString account = QStringLiteral("Konto2");
+                const QByteArray rowBefore =
+                    logged && removes ? store::rowhistory::imageOf(db, table, key) : QByteArray();
+                const QByteArray accountBefore = logged ? store::rowhistory::imageOf(db, account, 1) : QByteArray();
+                plainQuery(db, row);
+                if (!removes)
+                    key = db.lastInsertRowId();
+                plainQuery(db, balance);
+                if (logged) {
+                    const std::vector<store::rowhistory::RowImage> images{
+                        {table, key, rowBefore, store::rowhistory::imageOf(db, table, key)},
+                        {account, 1, accountBefore, store::rowhistory::imageOf(db, account, 1)}};
+                    store::Statement log(db, QStringLiteral("INSERT INTO UndoLog (Id, Description, MadeAt, Rows) "
+                                                            "VALUES ((SELECT IFNULL(MAX(Id), 0) + 1 FROM UndoLog), "
+                                                            "'plain', '', ?1)"));
+                    log.bindBlob(1, store::rowhistory::packImages(images));
+                    log.step();
+                }
                 transaction.commit();
             };
         };
-        const auto plainExpense =
-            plain(QStringLiteral("INSERT INTO Utgift (UtDatum, UtKonto, UtYear, UtMonth, UtSumma, UtPKonto) "
-                                 "VALUES ('2026-12-11', '1', 2026, 12, 1234500, '4100')"),
-                  QStringLiteral("UPDATE Konto2 SET Ksumma = Ksumma - 1234500 WHERE Konto = 1"));
-        const auto plainIncome =
-            plain(QStringLiteral("INSERT INTO Inkomst (InDatum, InKonto, InYear, InMonth, InSumma, InTyp) "
-                                 "VALUES ('2026-12-11', '1', 2026, 12, 1234500, '1100')"),
-                  QStringLiteral("UPDATE Konto2 SET Ksumma = Ksumma + 1234500 WHERE Konto = 1"));
-        const auto plainDelete = plain(QStringLiteral("DELETE FROM Utgift WHERE Id = (SELECT MAX(Id) FROM Utgift)"),
-                                       QStringLiteral("UPDATE Konto2 SET Ksumma = Ksumma + 1234500 WHERE Konto = 1"));
-        // Each handler run alternates with a reference run, so both meet the same disk; the tables take in the
-        // reference's rows outside the timing. A flush to disk varies by more than the handler's own work, so the
+        const QString insertExpense = QStringLiteral("INSERT INTO Utgift (UtDatum, UtKonto, UtYear, UtMonth, UtSumma, "
+                                                     "UtPKonto) VALUES ('2026-12-11', '1', 2026, 12, 1234500, '4100')");
+        const QString insertIncome = QStringLiteral("INSERT INTO Inkomst (InDatum, InKonto, InYear, InMonth, InSumma, "
+                                                    "InTyp) VALUES ('2026-12-11', '1', 2026, 12, 1234500, '1100')");
+        const QString removeExpense = QStringLiteral("DELETE FROM Utgift WHERE Id = (SELECT MAX(Id) FROM Utgift)");
+        const QString lower = QStringLiteral("UPDATE Konto2 SET Ksumma = Ksumma - 1234500 WHERE Konto = 1");
+        const QString raise = QStringLiteral("UPDATE Konto2 SET Ksumma = Ksumma + 1234500 WHERE Konto = 1");
+        const QString utgift = QStringLiteral("Utgift");
+        struct References {
+            std::function<void()> logged;
+            std::function<void()> bare;
+        };
+        const auto references = [&](const QString& table, const QString& row, const QString& balance) {
+            return References{plain(table, row, balance, true), plain(table, row, balance, false)};
+        };
+        const References plainExpense = references(utgift, insertExpense, lower);
+        const References plainIncome = references(QStringLiteral("Inkomst"), insertIncome, raise);
+        const References plainDelete = references(utgift, removeExpense, raise);
+        // Each handler run alternates with the reference runs, so all meet the same disk; the tables take in the
+        // references' rows outside the timing. A flush to disk varies by more than the handler's own work, so the
         // medians are taken over many runs.
         constexpr int kWriteRuns = 61;
+        struct Measured {
+            Stats handler;
+            Stats reference;
+            Stats bare;
+        };
         const auto alternate = [&](const std::function<void()>& prepare, const std::function<void()>& handler,
-                                   const std::function<void()>& reference) {
+                                   const References& reference) {
             std::vector<double> measured;
-            std::vector<double> references;
+            std::vector<double> logged;
+            std::vector<double> bare;
             for (int i = 0; i < kWriteRuns; ++i) {
                 prepare();
                 measured.push_back(timeIt(1, handler).median);
-                references.push_back(timeIt(1, reference).median);
+                logged.push_back(timeIt(1, reference.logged).median);
+                plainQuery(p.database,
+                           QStringLiteral("DELETE FROM UndoLog WHERE Description = 'plain' AND MadeAt = ''"));
+                bare.push_back(timeIt(1, reference.bare).median);
                 p.utgift.refresh();
                 p.inkomst.refresh();
                 p.konto.refresh();
             }
-            return std::pair{stats(measured), stats(references)};
+            return Measured{stats(measured), stats(logged), stats(bare)};
         };
-        const auto [expense, expenseReference] = alternate(
+        const auto reportWrite = [](const QString& operation, const Measured& m, double target) {
+            report(operation, m.handler, m.reference, target);
+            std::printf("%-44s median %9.2f ms | ratio %5.2f\n", "  reference without the undo log entry, plain",
+                        m.bare.median, m.handler.median / std::max(m.bare.median, 1e-6));
+        };
+        const Measured expense = alternate(
             fillExpense, [&] { f.AdvGlowButton8Click(); }, plainExpense);
-        const auto [income, incomeReference] = alternate(
+        const Measured income = alternate(
             fillIncome, [&] { f.AdvGlowButton4Click(); }, plainIncome);
-        const auto [removal, removalReference] = alternate(
+        const Measured removal = alternate(
             lastExpense, [&] { f.UtgridRightClickCell(1, 1); }, plainDelete);
         // Undo takes back an expense just added, redo makes it again; the references write the same rows.
         const auto addOne = [&] {
             fillExpense();
             f.AdvGlowButton8Click();
         };
-        const auto [undo, undoReference] = alternate(
+        const Measured undo = alternate(
             addOne, [&] { f.undo(); }, plainDelete);
-        const auto [redo, redoReference] = alternate(
+        const Measured redo = alternate(
             [&] {
                 addOne();
                 f.undo();
             },
             [&] { f.redo(); }, plainExpense);
-        report(QStringLiteral("add expense, durable"), expense, expenseReference, 1.15);
-        report(QStringLiteral("add income, durable"), income, incomeReference, 1.15);
-        report(QStringLiteral("delete expense, durable"), removal, removalReference, 1.3);
-        report(QStringLiteral("undo of an expense, durable"), undo, undoReference, 1.3);
-        report(QStringLiteral("redo of an expense, durable"), redo, redoReference, 1.3);
+        reportWrite(QStringLiteral("add expense, durable"), expense, 1.15);
+        reportWrite(QStringLiteral("add income, durable"), income, 1.15);
+        reportWrite(QStringLiteral("delete expense, durable"), removal, 1.3);
+        reportWrite(QStringLiteral("undo of an expense, durable"), undo, 1.3);
+        reportWrite(QStringLiteral("redo of an expense, durable"), redo, 1.3);
     }
 
     if (wants("filter"))

@@ -420,8 +420,99 @@ void restorePeriod(ledger::Session& p, const std::vector<std::pair<qint64, QStri
         table->refresh();
 }
 
-// kollaPeriod on the generated recurring expenses, half of them due, against the same writes made as plain
-// transactions. The database is a fresh copy; the start-up's own booking is undone by restoring the dates.
+// The booking's reference: the due rows read first, then written one transaction each, as the program does (a read
+// left open across the commits would hold back the checkpoints and leave their work to later). With `logged`, each
+// transaction also stores the undo log entry the program stores with every booking, the images of the three rows
+// before and after, and drops the oldest entry once the log holds the kept number, as the program does; those
+// entries are taken out again after the timing. The time taken, in ms.
+double plainBooking(ledger::Session& p, const std::vector<std::pair<qint64, QString>>& dates, const QDateTime& now,
+                    bool logged) {
+    restorePeriod(p, dates);
+    store::Database& db = p.database;
+    std::int64_t entries = 0;
+    {
+        store::Statement count(db, QStringLiteral("SELECT COUNT(*) FROM UndoLog"));
+        count.step();
+        entries = count.intValue(0);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    struct Due {
+        qint64 id;
+        QString next;
+        qint64 interval;
+        QString account;
+        QString category;
+        qint64 amount;
+    };
+    std::vector<Due> dueRows;
+    {
+        store::Statement query(db, QStringLiteral("SELECT Id, PeriodNext, PeriodIntervall, PeriodKonto, PeriodKP, "
+                                                  "PeriodSumma FROM Period WHERE PeriodNext <= ?1 ORDER BY Id"));
+        query.bindText(1, now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
+        while (query.step())
+            dueRows.push_back({query.intValue(0), query.textValue(1), query.intValue(2), query.textValue(3),
+                               query.textValue(4), query.intValue(5)});
+    }
+    store::Statement insert(db, QStringLiteral("INSERT INTO Utgift (UtDatum, UtKonto, UtYear, UtMonth, UtSumma, "
+                                               "UtPKonto) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
+    store::Statement balance(db, QStringLiteral("UPDATE Konto2 SET Ksumma = Ksumma - ?1 WHERE Konto = ?2"));
+    store::Statement next(db, QStringLiteral("UPDATE Period SET PeriodNext = ?1 WHERE Id = ?2"));
+    store::Statement log(db, QStringLiteral("INSERT INTO UndoLog (Id, Description, MadeAt, Rows) VALUES "
+                                            "((SELECT IFNULL(MAX(Id), 0) + 1 FROM UndoLog), 'plain', '', ?1)"));
+    store::Statement dropOldest(db, QStringLiteral("DELETE FROM UndoLog WHERE Id = (SELECT MIN(Id) FROM UndoLog)"));
+    const QString utgift = QStringLiteral("Utgift");
+    const QString konto = QStringLiteral("Konto2");
+    const QString period = QStringLiteral("Period");
+    for (const Due& row : dueRows) {
+        const QDate date = QDate::fromString(row.next.left(10), Qt::ISODate);
+        const qint64 account = row.account.toLongLong();
+        store::Transaction transaction(db);
+        const QByteArray accountBefore = logged ? store::rowhistory::imageOf(db, konto, account) : QByteArray();
+        const QByteArray periodBefore = logged ? store::rowhistory::imageOf(db, period, row.id) : QByteArray();
+        insert.bindText(1, date.toString(Qt::ISODate));
+        insert.bindText(2, row.account);
+        insert.bindInt(3, date.year());
+        insert.bindInt(4, date.month());
+        insert.bindInt(5, row.amount);
+        insert.bindText(6, row.category);
+        insert.step();
+        insert.reset();
+        const qint64 entry = db.lastInsertRowId();
+        balance.bindInt(1, row.amount);
+        balance.bindInt(2, account);
+        balance.step();
+        balance.reset();
+        next.bindText(1, date.addMonths(static_cast<int>(row.interval)).toString(Qt::ISODate));
+        next.bindInt(2, row.id);
+        next.step();
+        next.reset();
+        if (logged) {
+            log.bindBlob(1, store::rowhistory::packImages(
+                                {{utgift, entry, {}, store::rowhistory::imageOf(db, utgift, entry)},
+                                 {konto, account, accountBefore, store::rowhistory::imageOf(db, konto, account)},
+                                 {period, row.id, periodBefore, store::rowhistory::imageOf(db, period, row.id)}}));
+            log.step();
+            log.reset();
+            if (++entries > ledger::kKeptChanges) {
+                dropOldest.step();
+                dropOldest.reset();
+                --entries;
+            }
+        }
+        transaction.commit();
+    }
+    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    if (logged) {
+        plainQuery(db, QStringLiteral("DELETE FROM UndoLog WHERE Description = 'plain' AND MadeAt = ''"));
+        db.recorder().logged.reset(); // the program counts its log again
+    }
+    return ms;
+}
+
+// kollaPeriod on the generated recurring expenses, half of them due, against the same writes and undo log entries
+// made as plain transactions, and against the writes alone. The database is a fresh copy; the start-up's own booking is
+// undone by restoring the dates.
 void benchBooking(const QString& generated, const QString& copy) {
     if (!copyDirectory(generated, copy)) {
         std::fprintf(stderr, "cannot copy %s\n", qPrintable(generated));
@@ -444,6 +535,7 @@ void benchBooking(const QString& generated, const QString& copy) {
     constexpr int runs = 5;
     std::vector<double> measured;
     std::vector<double> reference;
+    std::vector<double> bare;
     for (int i = 0; i < runs; ++i) {
         restorePeriod(p, dates);
         QElapsedTimer timer;
@@ -451,57 +543,12 @@ void benchBooking(const QString& generated, const QString& copy) {
         running.flow.form1().kollaPeriod();
         measured.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
 
-        restorePeriod(p, dates);
-        timer.restart();
-        // The due rows are read first, then written one transaction each, as the program does: a read left
-        // open across the commits would hold back the checkpoints and leave their work to later.
-        struct Due {
-            qint64 id;
-            QString next;
-            qint64 interval;
-            QString account;
-            QString category;
-            qint64 amount;
-        };
-        std::vector<Due> dueRows;
-        {
-            store::Statement query(p.database,
-                                   QStringLiteral("SELECT Id, PeriodNext, PeriodIntervall, PeriodKonto, PeriodKP, "
-                                                  "PeriodSumma FROM Period WHERE PeriodNext <= ?1 ORDER BY Id"));
-            query.bindText(1, now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
-            while (query.step())
-                dueRows.push_back({query.intValue(0), query.textValue(1), query.intValue(2), query.textValue(3),
-                                   query.textValue(4), query.intValue(5)});
-        }
-        store::Statement insert(p.database,
-                                QStringLiteral("INSERT INTO Utgift (UtDatum, UtKonto, UtYear, UtMonth, UtSumma, "
-                                               "UtPKonto) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
-        store::Statement balance(p.database, QStringLiteral("UPDATE Konto2 SET Ksumma = Ksumma - ?1 WHERE Konto = ?2"));
-        store::Statement next(p.database, QStringLiteral("UPDATE Period SET PeriodNext = ?1 WHERE Id = ?2"));
-        for (const Due& row : dueRows) {
-            const QDate date = QDate::fromString(row.next.left(10), Qt::ISODate);
-            store::Transaction transaction(p.database);
-            insert.bindText(1, date.toString(Qt::ISODate));
-            insert.bindText(2, row.account);
-            insert.bindInt(3, date.year());
-            insert.bindInt(4, date.month());
-            insert.bindInt(5, row.amount);
-            insert.bindText(6, row.category);
-            insert.step();
-            insert.reset();
-            balance.bindInt(1, row.amount);
-            balance.bindInt(2, row.account.toLongLong());
-            balance.step();
-            balance.reset();
-            next.bindText(1, date.addMonths(static_cast<int>(row.interval)).toString(Qt::ISODate));
-            next.bindInt(2, row.id);
-            next.step();
-            next.reset();
-            transaction.commit();
-        }
-        reference.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        reference.push_back(plainBooking(p, dates, now, true));
+        bare.push_back(plainBooking(p, dates, now, false));
     }
     report(QStringLiteral("kollaPeriod, %1 due rows").arg(due), stats(measured), stats(reference), 1.3);
+    std::printf("%-44s median %9.2f ms | ratio %5.2f\n", "  reference without the undo log entries, plain",
+                stats(bare).median, stats(measured).median / std::max(stats(bare).median, 1e-6));
 }
 
 // A Nordea file of `rows` card purchases and salaries over a year, every text its own.
@@ -664,18 +711,21 @@ void benchImport(Running& running, const QString& workDirectory) {
 }
 
 // The year chart built again on the big tables, as a change of its year builds it: the read model, the chart, its
-// place in the window. The reference is the year report's two sums alone.
+// place in the window. The reference is the year report's two sums alone, of the same years in turn.
 void benchCharts(Running& running) {
     ChartWindow& window = running.flow.chartWindow();
     window.setYear(2020);
     window.showChart(ChartWindow::Chart::Year);
-    int year = 2020;
-    const Stats chart = timeIt(11, [&] {
-        year = year == 2020 ? 2019 : 2020;
-        window.setYear(year);
-    });
-    const Stats sums = timeIt(11, [&] { (void)ledger::yearSums(running.session, 2020); });
-    report(QStringLiteral("year chart, one year"), chart, sums, 1.5);
+    // Each chart alternates with its reference, so both meet the same machine.
+    std::vector<double> charts;
+    std::vector<double> references;
+    for (int i = 0; i < 21; ++i) {
+        const int year = i % 2 == 0 ? 2019 : 2020;
+        charts.push_back(timeIt(1, [&] { window.setYear(year); }).median);
+        references.push_back(timeIt(1, [&] { (void)ledger::yearSums(running.session, year); }).median);
+    }
+    const Stats chart = stats(charts);
+    report(QStringLiteral("year chart, one year"), chart, stats(references), 1.5);
     reportStep(QStringLiteral("year chart, one year (median)"), chart.median);
     window.close();
 }

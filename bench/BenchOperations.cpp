@@ -98,6 +98,22 @@ Stats timeIt(int runs, const std::function<void()>& operation) {
     return stats(samples);
 }
 
+struct Timed {
+    Stats measured;
+    Stats reference;
+};
+
+// `measured` and `reference` run in turn, one run each at a time, so that both meet the machine in the same state.
+Timed inTurn(int runs, const std::function<void()>& measured, const std::function<void()>& reference) {
+    std::vector<double> measuredRuns;
+    std::vector<double> referenceRuns;
+    for (int i = 0; i < runs; ++i) {
+        measuredRuns.push_back(timeIt(1, measured).median);
+        referenceRuns.push_back(timeIt(1, reference).median);
+    }
+    return {stats(measuredRuns), stats(referenceRuns)};
+}
+
 struct Row {
     QString operation;
     Stats measured;
@@ -114,6 +130,10 @@ void report(const QString& operation, const Stats& measured, const Stats& refere
                 qPrintable(operation), measured.median, measured.min, measured.max, reference.median,
                 measured.median / std::max(reference.median, 1e-6), target);
     std::fflush(stdout);
+}
+
+void report(const QString& operation, const Timed& timed, double target) {
+    report(operation, timed.measured, timed.reference, target);
 }
 
 // A plain-SQLite statement run to its end, for the references.
@@ -190,17 +210,18 @@ void benchDetail(Running& running) {
     child<QDateEdit>(detail, "DateTimePicker1")->setDate(QDate(year, 1, 1));
     child<QListWidget>(detail, "EditListBox1")->setCurrentRow(month - 1);
     child<QRadioButton>(detail, "RadioButton1")->setChecked(true);
-    const Stats measured = timeIt(11, [&] { detail.visaDetail(); });
-    const Stats reference = timeIt(11, [&] {
-        plainQuery(p.database,
-                   QStringLiteral("SELECT u.UtDatum, u.UtKonto, u.UtSumma, u.UtPKonto, k.KPnamn FROM Utgift u "
-                                  "LEFT JOIN Kontoplan k ON k.KPnummer = u.UtPKonto WHERE u.UtYear = ?1 AND "
-                                  "u.UtMonth = ?2 ORDER BY u.Id"),
-                   [](store::Statement& s) {
-                       s.bindInt(1, year);
-                       s.bindInt(2, month);
-                   });
-    });
+    const auto [measured, reference] = inTurn(
+        11, [&] { detail.visaDetail(); },
+        [&] {
+            plainQuery(p.database,
+                       QStringLiteral("SELECT u.UtDatum, u.UtKonto, u.UtSumma, u.UtPKonto, k.KPnamn FROM Utgift u "
+                                      "LEFT JOIN Kontoplan k ON k.KPnummer = u.UtPKonto WHERE u.UtYear = ?1 AND "
+                                      "u.UtMonth = ?2 ORDER BY u.Id"),
+                       [](store::Statement& s) {
+                           s.bindInt(1, year);
+                           s.bindInt(2, month);
+                       });
+        });
     report(QStringLiteral("visaDetail, a month of 10000 rows"), measured, reference, 3.0);
 }
 
@@ -716,16 +737,16 @@ void benchCharts(Running& running) {
     ChartWindow& window = running.flow.chartWindow();
     window.setYear(2020);
     window.showChart(ChartWindow::Chart::Year);
-    // Each chart alternates with its reference, so both meet the same machine.
-    std::vector<double> charts;
-    std::vector<double> references;
-    for (int i = 0; i < 21; ++i) {
-        const int year = i % 2 == 0 ? 2019 : 2020;
-        charts.push_back(timeIt(1, [&] { window.setYear(year); }).median);
-        references.push_back(timeIt(1, [&] { (void)ledger::yearSums(running.session, year); }).median);
-    }
-    const Stats chart = stats(charts);
-    report(QStringLiteral("year chart, one year"), chart, stats(references), 1.5);
+    int year = 2020;
+    const Timed timed = inTurn(
+        21,
+        [&] {
+            year = year == 2020 ? 2019 : 2020;
+            window.setYear(year);
+        },
+        [&] { (void)ledger::yearSums(running.session, year); });
+    const Stats chart = timed.measured;
+    report(QStringLiteral("year chart, one year"), timed, 1.5);
     reportStep(QStringLiteral("year chart, one year (median)"), chart.median);
     window.close();
 }
@@ -735,24 +756,25 @@ void benchCharts(Running& running) {
 void benchExport(Running& running, const QString& workDirectory) {
     const QString path = workDirectory + QStringLiteral("/utgifter.csv");
     qint64 rows = 0;
-    const Stats exported =
-        timeIt(3, [&] { rows = ledger::exportTable(running.session, ledger::ExportTable::Expenses, path); });
-    const Stats plain = timeIt(3, [&] {
-        std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
-        if (!file)
-            return;
-        store::Statement query(running.session.database,
-                               QStringLiteral("SELECT Id, UtDatum, UtKonto, UtYear, UtMonth, UtSumma, UtPKonto FROM "
-                                              "Utgift ORDER BY Id"));
-        while (query.step()) {
-            for (int i = 0; i < 7; ++i) {
-                const QByteArrayView field = query.utf8View(i);
-                std::fwrite(field.data(), 1, static_cast<size_t>(field.size()), file);
-                std::fputc(i < 6 ? ';' : '\n', file);
+    const auto [exported, plain] = inTurn(
+        3, [&] { rows = ledger::exportTable(running.session, ledger::ExportTable::Expenses, path); },
+        [&] {
+            std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+            if (!file)
+                return;
+            store::Statement query(
+                running.session.database,
+                QStringLiteral("SELECT Id, UtDatum, UtKonto, UtYear, UtMonth, UtSumma, UtPKonto FROM "
+                               "Utgift ORDER BY Id"));
+            while (query.step()) {
+                for (int i = 0; i < 7; ++i) {
+                    const QByteArrayView field = query.utf8View(i);
+                    std::fwrite(field.data(), 1, static_cast<size_t>(field.size()), file);
+                    std::fputc(i < 6 ? ';' : '\n', file);
+                }
             }
-        }
-        std::fclose(file);
-    });
+            std::fclose(file);
+        });
     report(QStringLiteral("CSV export, %1 expenses").arg(rows), exported, plain, 1.5);
     if (exported.median >= 5000.0)
         ++g_slowSteps;
@@ -865,11 +887,11 @@ int runSuite(const QString& workDirectory, const QString& only) {
     if (wants("FyllKonto")) {
         Running accounts(manyAccounts);
         ledger::Session& p = accounts.session;
-        report(
-            QStringLiteral("FyllKonto, 1000 accounts"), timeIt(21, [&] { accounts.flow.form1().FyllKonto(); }),
-            timeIt(21,
+        report(QStringLiteral("FyllKonto, 1000 accounts"),
+               inTurn(
+                   21, [&] { accounts.flow.form1().FyllKonto(); },
                    [&] { plainQuery(p.database, QStringLiteral("SELECT Konto, Knamn, Kdebit, Ksumma FROM Konto2")); }),
-            2.0);
+               2.0);
     }
 
     if (wants("grids"))
@@ -879,12 +901,13 @@ int runSuite(const QString& workDirectory, const QString& only) {
     ledger::Session& p = running.session;
     TForm1& f = running.flow.form1();
     if (wants("FyllKontoplan")) {
-        report(QStringLiteral("FyllKontoplan, 2040 categories"), timeIt(21, [&] { f.FyllKontoplan(); }),
-               timeIt(21,
-                      [&] {
-                          plainQuery(p.database,
-                                     QStringLiteral("SELECT KPnummer, KPnamn, KPtyp, KPBudget FROM Kontoplan"));
-                      }),
+        report(QStringLiteral("FyllKontoplan, 2040 categories"),
+               inTurn(
+                   21, [&] { f.FyllKontoplan(); },
+                   [&] {
+                       plainQuery(p.database,
+                                  QStringLiteral("SELECT KPnummer, KPnamn, KPtyp, KPBudget FROM Kontoplan"));
+                   }),
                2.0);
     }
 
@@ -893,15 +916,15 @@ int runSuite(const QString& workDirectory, const QString& only) {
         const QString yearSums =
             QStringLiteral("SELECT %1Month, SUM(round_half_even(%1Summa, 10000)) FROM %2 WHERE %1Year = ?1 "
                            "AND %1Month BETWEEN 1 AND 12 GROUP BY %1Month");
-        report(QStringLiteral("fyllRapport, one year"), timeIt(11, [&] { f.fyllRapport(); }),
-               timeIt(11,
-                      [&] {
-                          for (const auto& [prefix, table] :
-                               {std::pair{QStringLiteral("In"), QStringLiteral("Inkomst")},
-                                std::pair{QStringLiteral("Ut"), QStringLiteral("Utgift")}})
-                              plainQuery(p.database, yearSums.arg(prefix, table),
-                                         [](store::Statement& s) { s.bindInt(1, 2020); });
-                      }),
+        report(QStringLiteral("fyllRapport, one year"),
+               inTurn(
+                   11, [&] { f.fyllRapport(); },
+                   [&] {
+                       for (const auto& [prefix, table] : {std::pair{QStringLiteral("In"), QStringLiteral("Inkomst")},
+                                                           std::pair{QStringLiteral("Ut"), QStringLiteral("Utgift")}})
+                           plainQuery(p.database, yearSums.arg(prefix, table),
+                                      [](store::Statement& s) { s.bindInt(1, 2020); });
+                   }),
                1.5);
     }
 
@@ -910,22 +933,22 @@ int runSuite(const QString& workDirectory, const QString& only) {
         p.kontoplan.locate(QStringLiteral("KPnummer"), QStringLiteral("4100"));
         const int categoryRow = static_cast<int>(p.kontoplan.currentRow()) + 1;
         report(QStringLiteral("budget against actual, one category"),
-               timeIt(11,
-                      [&] {
-                          p.kontoplan.moveToRow(categoryRow - 1);
-                          f.DBAdvGrid2DblClickCell(categoryRow, 1);
-                      }),
-               timeIt(11,
-                      [&] {
-                          plainQuery(
-                              p.database,
-                              QStringLiteral("SELECT UtMonth, SUM(round_half_even(UtSumma, 10000)) FROM Utgift WHERE "
-                                             "UtPKonto = ?1 AND UtYear = ?2 AND UtSumma IS NOT NULL GROUP BY UtMonth"),
-                              [](store::Statement& s) {
-                                  s.bindText(1, QStringLiteral("4100"));
-                                  s.bindInt(2, 2020);
-                              });
-                      }),
+               inTurn(
+                   11,
+                   [&] {
+                       p.kontoplan.moveToRow(categoryRow - 1);
+                       f.DBAdvGrid2DblClickCell(categoryRow, 1);
+                   },
+                   [&] {
+                       plainQuery(
+                           p.database,
+                           QStringLiteral("SELECT UtMonth, SUM(round_half_even(UtSumma, 10000)) FROM Utgift WHERE "
+                                          "UtPKonto = ?1 AND UtYear = ?2 AND UtSumma IS NOT NULL GROUP BY UtMonth"),
+                           [](store::Statement& s) {
+                               s.bindText(1, QStringLiteral("4100"));
+                               s.bindInt(2, 2020);
+                           });
+                   }),
                1.5);
     }
 

@@ -3,6 +3,7 @@
 #include "store/Amount.h"
 #include "store/DateText.h"
 #include "widgets/LedgerLists.h"
+#include "widgets/PickList.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -140,8 +141,7 @@ void FilterBar::fillChoices(QComboBox* box, const PickListModel& model, const QS
         const QSignalBlocker blocker(box);
         box->clear();
         box->addItem(all, QString());
-        for (qsizetype i = 0; i < model.names().size() && i < model.keys().size(); ++i)
-            box->addItem(model.names()[i], model.keys()[i]);
+        picklist::appendItems(box, model);
         box->setCurrentIndex(std::max(0, box->findData(chosen)));
     }
     if (box->currentData().toString() != chosen)

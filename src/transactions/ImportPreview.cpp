@@ -235,8 +235,7 @@ QWidget* CategoryDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     auto* editor = new QComboBox(parent);
     editor->setObjectName(QStringLiteral("RowCategory"));
     const PickListModel& list = model->categories(EntryKind(index.data(Qt::UserRole).toInt()));
-    for (qsizetype i = 0; i < list.names().size(); ++i)
-        editor->addItem(QStringLiteral("%1 (%2)").arg(list.names().at(i), list.keys().at(i)), list.keys().at(i));
+    picklist::appendItems(editor, list, picklist::nameWithKey);
     return editor;
 }
 

@@ -10,6 +10,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/Guarded.h"
 #include "widgets/LedgerLists.h"
+#include "widgets/PickList.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -37,8 +38,7 @@ QComboBox* categoryChoice(QWidget* parent, const char* name, PickListModel& list
         const QVariant chosen = box->currentData();
         box->clear();
         box->addItem(QStringLiteral("(ingen)"), QString());
-        for (qsizetype i = 0; i < list.names().size(); ++i)
-            box->addItem(QStringLiteral("%1 (%2)").arg(list.names().at(i), list.keys().at(i)), list.keys().at(i));
+        picklist::appendItems(box, list, picklist::nameWithKey);
         const int at = box->findData(chosen);
         box->setCurrentIndex(at < 0 ? 0 : at);
     };

@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStandardItemModel>
+#include <algorithm>
 
 int PickListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_names.size());
@@ -78,6 +80,30 @@ QString chosenKey(const Pair& pair) {
     if (index < 0 || index >= pair.names->count() || pair.names->currentText() != pair.names->itemText(index))
         return {};
     return pair.keys->currentText();
+}
+
+void appendItems(QComboBox* box, const PickListModel& model,
+                 const std::function<QString(const QString& name, const QString& key)>& text) {
+    const qsizetype count = std::min(model.names().size(), model.keys().size());
+    auto* items = qobject_cast<QStandardItemModel*>(box->model());
+    if (!items) { // a model of its own: item by item
+        for (qsizetype i = 0; i < count; ++i)
+            box->addItem(text ? text(model.names()[i], model.keys()[i]) : model.names()[i], model.keys()[i]);
+        return;
+    }
+    QList<QStandardItem*> rows;
+    rows.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        // As the box makes an item it is given: the text shown, the data under the box's own role.
+        auto* item = new QStandardItem(text ? text(model.names()[i], model.keys()[i]) : model.names()[i]);
+        item->setData(model.keys()[i], Qt::UserRole);
+        rows << item;
+    }
+    items->invisibleRootItem()->appendRows(rows);
+}
+
+QString nameWithKey(const QString& name, const QString& key) {
+    return QStringLiteral("%1 (%2)").arg(name, key);
 }
 
 } // namespace picklist

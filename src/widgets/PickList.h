@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QComboBox;
 class QWidget;
@@ -58,5 +59,14 @@ void select(const Pair& pair);
 // The key of the chosen item: the hidden list's text, but only while the visible text still names the item
 // that was picked; typed text that names no picked item chooses nothing.
 QString chosenKey(const Pair& pair);
+
+// Puts the items of `model` at the end of `box`, all in one insertion: each shows `text(name, key)` (the name when
+// no `text` is given) and holds its key as its data. A list of thousands of categories is filled in a step, not
+// thousands.
+void appendItems(QComboBox* box, const PickListModel& model,
+                 const std::function<QString(const QString& name, const QString& key)>& text = {});
+
+// The text of an item that shows its key after its name: "Mat (4100)".
+QString nameWithKey(const QString& name, const QString& key);
 
 } // namespace picklist

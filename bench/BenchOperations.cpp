@@ -877,9 +877,14 @@ int runSuite(const QString& workDirectory, const QString& only) {
             startups(bigCopy, 1, &bigPeak);
         startups(emptyCopy, 1, &emptyPeak);
         bigPeak = emptyPeak = 0;
-        const Stats bigStart = startups(bigCopy, 7, &bigPeak);
-        const Stats emptyStart = startups(emptyCopy, 7, &emptyPeak);
-        report(QStringLiteral("start-up (process start to main window)"), bigStart, emptyStart, 1.2);
+        // In turn, so that both meet the machine in the same state.
+        std::vector<double> bigStarts;
+        std::vector<double> emptyStarts;
+        for (int i = 0; i < 11; ++i) {
+            bigStarts.push_back(startups(bigCopy, 1, &bigPeak).median);
+            emptyStarts.push_back(startups(emptyCopy, 1, &emptyPeak).median);
+        }
+        report(QStringLiteral("start-up (process start to main window)"), stats(bigStarts), stats(emptyStarts), 1.2);
         std::printf("%-44s big %ld kB, empty %ld kB, difference %.1f MB (target <= +30 MB)\n", "peak resident memory",
                     bigPeak, emptyPeak, static_cast<double>(bigPeak - emptyPeak) / 1024.0);
     }

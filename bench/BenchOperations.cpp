@@ -44,6 +44,7 @@
 #include <ctime>
 #include <functional>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace bench {
@@ -547,6 +548,7 @@ void benchBooking(const QString& generated, const QString& copy) {
     }
     Running running(copy);
     ledger::Session& p = running.session;
+    ::sync(); // the copy is on the disk before the flushes are timed
     // The booking runs in the start-up, before the main window is on the screen.
     running.flow.form1().hide();
     const QDateTime now = QDateTime::currentDateTime();
@@ -804,7 +806,12 @@ int startupChild(const QString& dbDirectory, qint64 spawnedNs) {
 
 int runSuite(const QString& workDirectory, const QString& only) {
     const auto wants = [&](const char* part) {
-        return only.isEmpty() || QString::fromLatin1(part).contains(only, Qt::CaseInsensitive);
+        if (only.isEmpty())
+            return true;
+        const QStringList parts = only.split(QLatin1Char('+'));
+        return std::any_of(parts.begin(), parts.end(), [&](const QString& one) {
+            return QString::fromLatin1(part).contains(one, Qt::CaseInsensitive);
+        });
     };
     const QString big = workDirectory + QStringLiteral("/big/Db");
     const QString manyAccounts = workDirectory + QStringLiteral("/accounts/Db");
@@ -967,7 +974,10 @@ int runSuite(const QString& workDirectory, const QString& only) {
         benchDetail(running);
 
     if (wants("writes")) {
-        // Durable writes through the handlers against the same INSERT + UPDATE as one plain transaction.
+        // Durable writes through the handlers against the same rows written as one plain transaction. What the parts
+        // before wrote (the export's 60 MB among them) goes to the disk first, so the flushes timed are the writes'
+        // own.
+        ::sync();
         const auto pick = [](QComboBox* names, int index, const std::function<void()>& select) {
             names->setCurrentIndex(index);
             select();

@@ -43,6 +43,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <tuple>
 #include <unistd.h>
 #include <vector>
@@ -999,8 +1000,42 @@ int runSuite(const QString& workDirectory, const QString& only) {
         // changed, as one plain transaction. As the program stores every change with its entry in the undo log, in
         // the same transaction, the reference does too: the images of both rows before and after, packed as a
         // change keeps them. That entry is taken out again after the timing. A second reference leaves it out.
+        // The log's oldest entry while the log holds the kept number of changes: the program drops it with its next
+        // change, and so does the logged reference; it is put back after the timing.
+        struct LogEntry {
+            qint64 id = 0;
+            QString description;
+            QString madeAt;
+            qint64 undone = 0;
+            QByteArray rows;
+        };
+        std::optional<LogEntry> oldest;
+        const auto readOldest = [&] {
+            oldest.reset();
+            store::Statement count(p.database, QStringLiteral("SELECT COUNT(*) FROM UndoLog"));
+            count.step();
+            if (count.intValue(0) < ledger::kKeptChanges)
+                return;
+            store::Statement first(p.database, QStringLiteral("SELECT Id, Description, MadeAt, Undone, Rows FROM "
+                                                              "UndoLog ORDER BY Id LIMIT 1"));
+            if (first.step())
+                oldest = LogEntry{first.intValue(0), first.textValue(1), first.textValue(2), first.intValue(3),
+                                  first.blobValue(4)};
+        };
+        const auto putBackOldest = [&] {
+            if (!oldest)
+                return;
+            store::Statement back(p.database, QStringLiteral("INSERT INTO UndoLog (Id, Description, MadeAt, Undone, "
+                                                             "Rows) VALUES (?1, ?2, ?3, ?4, ?5)"));
+            back.bindInt(1, oldest->id);
+            back.bindText(2, oldest->description);
+            back.bindText(3, oldest->madeAt);
+            back.bindInt(4, oldest->undone);
+            back.bindBlob(5, oldest->rows);
+            back.step();
+        };
         const auto plain = [&](const QString& table, const QString& row, const QString& balance, bool logged) {
-            return [&p, table, row, balance, logged] {
+            return [&p, &oldest, table, row, balance, logged] {
                 store::Database& db = p.database;
                 store::Transaction transaction(db);
                 const bool removes = row.startsWith(QLatin1String("DELETE"));
@@ -1027,6 +1062,11 @@ int runSuite(const QString& workDirectory, const QString& only) {
                                                             "'plain', '', ?1)"));
                     log.bindBlob(1, store::rowhistory::packImages(images));
                     log.step();
+                    if (oldest) {
+                        store::Statement drop(db, QStringLiteral("DELETE FROM UndoLog WHERE Id = ?1"));
+                        drop.bindInt(1, oldest->id);
+                        drop.step();
+                    }
                 }
                 transaction.commit();
             };
@@ -1066,9 +1106,11 @@ int runSuite(const QString& workDirectory, const QString& only) {
             for (int i = 0; i < kWriteRuns; ++i) {
                 prepare();
                 measured.push_back(timeIt(1, handler).median);
+                readOldest();
                 logged.push_back(timeIt(1, reference.logged).median);
                 plainQuery(p.database,
                            QStringLiteral("DELETE FROM UndoLog WHERE Description = 'plain' AND MadeAt = ''"));
+                putBackOldest();
                 bare.push_back(timeIt(1, reference.bare).median);
                 p.utgift.refresh();
                 p.inkomst.refresh();

@@ -855,42 +855,38 @@ int runSuite(const QString& workDirectory, const QString& only) {
         store::upgradeSchema(opened);
     }
 
-    // Start-up and peak memory: separate processes.
-    const auto startups = [&](const QString& db, int runs, long* peakKb) {
-        std::vector<double> samples;
-        for (int i = 0; i < runs; ++i) {
-            QProcess child;
-            child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--startup"), db, QString::number(monotonicNs())});
-            child.waitForFinished(600000);
-            const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
-            if (child.exitCode() != 0 || parts.size() != 2) {
-                std::fprintf(stderr, "start-up on %s failed: %s\n", qPrintable(db),
-                             child.readAllStandardError().constData());
-                continue;
-            }
-            samples.push_back(parts[0].toDouble());
-            *peakKb = std::max(*peakKb, parts[1].toLong());
+    // Start-up and peak memory, in separate processes: one start of the program on `db`, the ms to its main window
+    // (0 when it failed); its peak memory is noted.
+    const auto startup = [&](const QString& db, long* peakKb) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--startup"), db, QString::number(monotonicNs())});
+        child.waitForFinished(600000);
+        const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
+        if (child.exitCode() != 0 || parts.size() != 2) {
+            std::fprintf(stderr, "start-up on %s failed: %s\n", qPrintable(db),
+                         child.readAllStandardError().constData());
+            return 0.0;
         }
-        if (samples.empty())
-            samples.push_back(0);
-        return stats(samples);
+        *peakKb = std::max(*peakKb, parts[1].toLong());
+        return parts[0].toDouble();
     };
+
     long bigPeak = 0;
     long emptyPeak = 0;
     if (wants("start-up")) {
         // The first start of the day makes the daily copy, and each start books every due recurring expense once:
         // start until nothing is due, so the measured starts compare opening the program, not booking.
         for (int i = 0; i < 16 && dueRecurring(bigCopy) > 0; ++i)
-            startups(bigCopy, 1, &bigPeak);
-        startups(emptyCopy, 1, &emptyPeak);
+            startup(bigCopy, &bigPeak);
+        startup(emptyCopy, &emptyPeak);
         bigPeak = emptyPeak = 0;
         // In turn, so that both meet the machine in the same state.
         std::vector<double> bigStarts;
         std::vector<double> emptyStarts;
         for (int i = 0; i < 11; ++i) {
-            bigStarts.push_back(startups(bigCopy, 1, &bigPeak).median);
-            emptyStarts.push_back(startups(emptyCopy, 1, &emptyPeak).median);
+            bigStarts.push_back(startup(bigCopy, &bigPeak));
+            emptyStarts.push_back(startup(emptyCopy, &emptyPeak));
         }
         report(QStringLiteral("start-up (process start to main window)"), stats(bigStarts), stats(emptyStarts), 1.2);
         std::printf("%-44s big %ld kB, empty %ld kB, difference %.1f MB (target <= +30 MB)\n", "peak resident memory",

@@ -149,6 +149,21 @@ void plainQuery(store::Database& db, const QString& sql, const std::function<voi
     }
 }
 
+// The references store undo log entries as plain SQL, told apart from the program's by their description and empty
+// time, and take them out again after the timing.
+const QString kPlainLogEntry = QStringLiteral("INSERT INTO UndoLog (Id, Description, MadeAt, Rows) VALUES "
+                                              "((SELECT IFNULL(MAX(Id), 0) + 1 FROM UndoLog), 'plain', '', ?1)");
+
+void removePlainLogEntries(store::Database& db) {
+    plainQuery(db, QStringLiteral("DELETE FROM UndoLog WHERE Description = 'plain' AND MadeAt = ''"));
+}
+
+std::int64_t undoLogEntries(store::Database& db) {
+    store::Statement count(db, QStringLiteral("SELECT COUNT(*) FROM UndoLog"));
+    count.step();
+    return count.intValue(0);
+}
+
 template <typename T> T* child(const QObject& root, const char* name) {
     T* found = root.findChild<T*>(QString::fromLatin1(name));
     if (!found)
@@ -452,12 +467,7 @@ double plainBooking(ledger::Session& p, const std::vector<std::pair<qint64, QStr
                     bool logged) {
     restorePeriod(p, dates);
     store::Database& db = p.database;
-    std::int64_t entries = 0;
-    {
-        store::Statement count(db, QStringLiteral("SELECT COUNT(*) FROM UndoLog"));
-        count.step();
-        entries = count.intValue(0);
-    }
+    std::int64_t entries = undoLogEntries(db);
     QElapsedTimer timer;
     timer.start();
     struct Due {
@@ -481,8 +491,7 @@ double plainBooking(ledger::Session& p, const std::vector<std::pair<qint64, QStr
                                                "UtPKonto) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
     store::Statement balance(db, QStringLiteral("UPDATE Konto2 SET Ksumma = Ksumma - ?1 WHERE Konto = ?2"));
     store::Statement next(db, QStringLiteral("UPDATE Period SET PeriodNext = ?1 WHERE Id = ?2"));
-    store::Statement log(db, QStringLiteral("INSERT INTO UndoLog (Id, Description, MadeAt, Rows) VALUES "
-                                            "((SELECT IFNULL(MAX(Id), 0) + 1 FROM UndoLog), 'plain', '', ?1)"));
+    store::Statement log(db, kPlainLogEntry);
     store::Statement dropOldest(db, QStringLiteral("DELETE FROM UndoLog WHERE Id = (SELECT MIN(Id) FROM UndoLog)"));
     const QString utgift = QStringLiteral("Utgift");
     const QString konto = QStringLiteral("Konto2");
@@ -527,7 +536,7 @@ double plainBooking(ledger::Session& p, const std::vector<std::pair<qint64, QStr
     }
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     if (logged) {
-        plainQuery(db, QStringLiteral("DELETE FROM UndoLog WHERE Description = 'plain' AND MadeAt = ''"));
+        removePlainLogEntries(db);
         db.recorder().logged.reset(); // the program counts its log again
     }
     return ms;
@@ -1008,9 +1017,7 @@ int runSuite(const QString& workDirectory, const QString& only) {
         std::optional<LogEntry> oldest;
         const auto readOldest = [&] {
             oldest.reset();
-            store::Statement count(p.database, QStringLiteral("SELECT COUNT(*) FROM UndoLog"));
-            count.step();
-            if (count.intValue(0) < ledger::kKeptChanges)
+            if (undoLogEntries(p.database) < ledger::kKeptChanges)
                 return;
             store::Statement first(p.database, QStringLiteral("SELECT Id, Description, MadeAt, Undone, Rows FROM "
                                                               "UndoLog ORDER BY Id LIMIT 1"));
@@ -1053,9 +1060,7 @@ int runSuite(const QString& workDirectory, const QString& only) {
                     const std::vector<store::rowhistory::RowImage> images{
                         {table, key, rowBefore, store::rowhistory::imageOf(db, table, key)},
                         {account, 1, accountBefore, store::rowhistory::imageOf(db, account, 1)}};
-                    store::Statement log(db, QStringLiteral("INSERT INTO UndoLog (Id, Description, MadeAt, Rows) "
-                                                            "VALUES ((SELECT IFNULL(MAX(Id), 0) + 1 FROM UndoLog), "
-                                                            "'plain', '', ?1)"));
+                    store::Statement log(db, kPlainLogEntry);
                     log.bindBlob(1, store::rowhistory::packImages(images));
                     log.step();
                     if (oldest) {
@@ -1104,8 +1109,7 @@ int runSuite(const QString& workDirectory, const QString& only) {
                 measured.push_back(timeIt(1, handler).median);
                 readOldest();
                 logged.push_back(timeIt(1, reference.logged).median);
-                plainQuery(p.database,
-                           QStringLiteral("DELETE FROM UndoLog WHERE Description = 'plain' AND MadeAt = ''"));
+                removePlainLogEntries(p.database);
                 putBackOldest();
                 bare.push_back(timeIt(1, reference.bare).median);
                 p.utgift.refresh();

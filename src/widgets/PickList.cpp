@@ -85,17 +85,18 @@ QString chosenKey(const Pair& pair) {
 void appendItems(QComboBox* box, const PickListModel& model,
                  const std::function<QString(const QString& name, const QString& key)>& text) {
     const qsizetype count = std::min(model.names().size(), model.keys().size());
+    const auto shown = [&](qsizetype i) { return text ? text(model.names()[i], model.keys()[i]) : model.names()[i]; };
     auto* items = qobject_cast<QStandardItemModel*>(box->model());
     if (!items) { // a model of its own: item by item
         for (qsizetype i = 0; i < count; ++i)
-            box->addItem(text ? text(model.names()[i], model.keys()[i]) : model.names()[i], model.keys()[i]);
+            box->addItem(shown(i), model.keys()[i]);
         return;
     }
     QList<QStandardItem*> rows;
     rows.reserve(count);
     for (qsizetype i = 0; i < count; ++i) {
         // As the box makes an item it is given: the text shown, the data under the box's own role.
-        auto* item = new QStandardItem(text ? text(model.names()[i], model.keys()[i]) : model.names()[i]);
+        auto* item = new QStandardItem(shown(i));
         item->setData(model.keys()[i], Qt::UserRole);
         rows << item;
     }
